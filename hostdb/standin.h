@@ -1,0 +1,32 @@
+#pragma once
+// Creation of the stand-in host database: the host product's tables, views
+// and procedures as the module reads and writes them, the module's own tables
+// and, on request, a fictitious municipality's year of data.
+#include <QString>
+
+namespace velm::db {
+class Connection;
+}
+
+namespace velm::hostdb {
+
+struct StandInOptions {
+    QString path;     // database file to create (embedded engine)
+    int year = 2015;  // exercise year of the data
+    bool demo = false;
+    int scale = 1;    // volume multiplier of the demo data
+    bool replace = false;
+};
+
+// Creates the database, complete or not at all: it is built under a temporary
+// name and moved into place only when every step succeeded. Throws
+// velm::db::DbError or std::runtime_error with the reason.
+void createStandIn(const StandInOptions& options);
+
+// Runs the host schema script on an empty database.
+void loadHostSchema(velm::db::Connection& conn);
+
+// Fills a municipality's year of data (deterministic for given year/scale).
+void fillDemo(velm::db::Connection& conn, int year, int scale);
+
+} // namespace velm::hostdb

@@ -1,0 +1,44 @@
+// velm-sim: the command line of the SIM module, for automation and for firms
+// that produce the submissions of many municipalities.
+#include "cli/commands.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+namespace {
+const char* kUsage =
+    "usage: velm-sim COMMAND [options]\n"
+    "\n"
+    "commands:\n"
+    "  generate            produce the SIM files of one submission\n"
+    "  init-db             create a stand-in host database\n"
+    "  init-program-dir    lay out a program folder with a stand-in database\n"
+    "\n"
+    "Run 'velm-sim COMMAND --help' for the options of a command.\n"
+    "\n"
+    "exit codes:\n"
+    "  0  files generated, nothing to export, or command done\n"
+    "  1  a parameter check refused the run (or bad options)\n"
+    "  2  the run counted errors (see the log rows)\n"
+    "  3  the run was cancelled\n"
+    "  4  any other failure (database, files)\n";
+}
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("velm-sim"));
+    QStringList args = app.arguments();
+    if (args.size() < 2 || args[1] == QLatin1String("--help") || args[1] == QLatin1String("-h")) {
+        QTextStream(args.size() < 2 ? stderr : stdout) << kUsage;
+        return args.size() < 2 ? velm::cli::kRefused : velm::cli::kOk;
+    }
+    const QString cmd = args[1];
+    QStringList rest = args;
+    rest.removeAt(1); // keep argv[0] for the option parser
+    if (cmd == QLatin1String("init-db")) return velm::cli::initDb(rest);
+    if (cmd == QLatin1String("init-program-dir")) return velm::cli::initProgramDir(rest);
+    if (cmd == QLatin1String("generate")) return velm::cli::generate(rest);
+    velm::cli::fail(QStringLiteral("unknown command: %1").arg(cmd));
+    QTextStream(stderr) << kUsage;
+    return velm::cli::kRefused;
+}

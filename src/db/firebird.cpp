@@ -1,0 +1,718 @@
+#include "db/firebird.h"
+
+#include "core/cp1252.h"
+
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+#include <cstring>
+
+using namespace Firebird;
+
+namespace velm::db {
+namespace {
+
+IMaster* master() {
+    static IMaster* m = fb_get_master_interface();
+    return m;
+}
+IUtil* util() { return master()->getUtilInterface(); }
+IProvider* provider() {
+    static IProvider* p = master()->getDispatcher();
+    return p;
+}
+
+// One status object per call, checked by hand so that errors become DbError.
+class Status {
+public:
+    Status() : raw_(master()->getStatus()), w_(raw_) {}
+    ~Status() { raw_->dispose(); }
+    CheckStatusWrapper* operator&() { return &w_; }
+    bool failed() const { return (w_.getState() & IStatus::STATE_ERRORS) != 0; }
+
+    void check(const QString& context = {}) {
+        if (!failed()) return;
+        char buf[4096];
+        util()->formatStatus(buf, sizeof buf - 1, &w_);
+        buf[sizeof buf - 1] = 0;
+        const ISC_STATUS* errs = w_.getErrors();
+        const long sqlcode = isc_sqlcode(errs);
+        const long gds = (errs[0] == isc_arg_gds) ? long(errs[1]) : 0;
+        // Object names and values inside the message come in the connection
+        // charset; the fixed texts are ASCII.
+        const QByteArray bytes(buf);
+        QString text = QString::fromUtf8(bytes);
+        if (text.contains(QChar::ReplacementCharacter)) text = cp1252::decode(bytes);
+        text = text.trimmed();
+        if (!context.isEmpty()) text = context + QStringLiteral(": ") + text;
+        w_.init();
+        throw DbError(text, sqlcode, gds);
+    }
+
+private:
+    IStatus* raw_;
+    CheckStatusWrapper w_;
+};
+
+unsigned charsetIdOf(const QString& name) {
+    const QString n = name.toUpper();
+    if (n == QLatin1String("NONE")) return 0;
+    if (n == QLatin1String("OCTETS")) return 1;
+    if (n == QLatin1String("UTF8")) return 4;
+    if (n == QLatin1String("ISO8859_1")) return 21;
+    return 53; // WIN1252
+}
+
+QByteArray dpbFor(const ConnectionParams& p, bool creating, int pageSize) {
+    Status st;
+    IXpbBuilder* dpb = util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    st.check();
+    dpb->insertString(&st, isc_dpb_user_name, p.user.toUtf8().constData());
+    dpb->insertString(&st, isc_dpb_password, p.password.toUtf8().constData());
+    if (!p.role.trimmed().isEmpty()) dpb->insertString(&st, isc_dpb_sql_role_name, p.role.toUtf8().constData());
+    dpb->insertString(&st, isc_dpb_lc_ctype, p.charset.toUtf8().constData());
+    if (creating) {
+        dpb->insertInt(&st, isc_dpb_page_size, pageSize);
+        dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+        dpb->insertString(&st, isc_dpb_set_db_charset, "WIN1252");
+    }
+    st.check();
+    QByteArray out(reinterpret_cast<const char*>(dpb->getBuffer(&st)), int(dpb->getBufferLength(&st)));
+    dpb->dispose();
+    return out;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Columns, Row
+
+Columns::Columns(QStringList names) : names_(std::move(names)) {
+    for (int i = 0; i < names_.size(); ++i) {
+        const QString key = names_[i].toUpper();
+        if (!index_.contains(key)) index_.insert(key, i); // first of duplicate aliases wins
+    }
+}
+
+int Columns::indexOf(const QString& name) const { return index_.value(name.toUpper(), -1); }
+
+const Value& Row::operator[](const QString& name) const {
+    const int i = cols_ ? cols_->indexOf(name) : -1;
+    if (i < 0) throw DbError(QStringLiteral("Column not found: %1").arg(name));
+    return values_[i];
+}
+
+// ---------------------------------------------------------------- Prepared
+
+struct Connection::Prepared {
+    QString sql;
+    IStatement* stmt = nullptr;
+    IMessageMetadata* in = nullptr;
+    IMessageMetadata* out = nullptr;
+    unsigned type = 0;
+    std::shared_ptr<const Columns> columns;
+    ~Prepared() {
+        Status st;
+        if (in) in->release();
+        if (out) out->release();
+        if (stmt) stmt->free(&st);
+    }
+};
+
+// ---------------------------------------------------------------- Connection
+
+Connection::~Connection() {
+    cache_.clear();
+    if (att_) {
+        Status st;
+        att_->detach(&st);
+        if (st.failed()) att_->release();
+    }
+}
+
+std::unique_ptr<Connection> Connection::open(const ConnectionParams& params) {
+    std::unique_ptr<Connection> c(new Connection);
+    c->params_ = params;
+    c->charsetId_ = charsetIdOf(params.charset);
+    c->utf8_ = c->charsetId_ == 4;
+    const QByteArray dpb = dpbFor(params, false, 0);
+    Status st;
+    c->att_ = provider()->attachDatabase(&st, params.database.toLocal8Bit().constData(), unsigned(dpb.size()),
+                                         reinterpret_cast<const unsigned char*>(dpb.constData()));
+    st.check();
+    return c;
+}
+
+std::unique_ptr<Connection> Connection::create(const ConnectionParams& params, int pageSize) {
+    std::unique_ptr<Connection> c(new Connection);
+    c->params_ = params;
+    c->charsetId_ = charsetIdOf(params.charset);
+    c->utf8_ = c->charsetId_ == 4;
+    const QByteArray dpb = dpbFor(params, true, pageSize);
+    Status st;
+    c->att_ = provider()->createDatabase(&st, params.database.toLocal8Bit().constData(), unsigned(dpb.size()),
+                                         reinterpret_cast<const unsigned char*>(dpb.constData()));
+    st.check();
+    return c;
+}
+
+bool Connection::test(const ConnectionParams& params, QString* error) {
+    try {
+        auto c = open(params);
+        return true;
+    } catch (const DbError& e) {
+        if (error) *error = e.message();
+        return false;
+    }
+}
+
+void Connection::dropDatabase() {
+    cache_.clear();
+    Status st;
+    att_->dropDatabase(&st);
+    if (!st.failed()) att_ = nullptr;
+    st.check();
+}
+
+QString Connection::decode(const char* data, unsigned len) const {
+    if (utf8_) return QString::fromUtf8(data, int(len));
+    return cp1252::decode(data, qsizetype(len));
+}
+
+QByteArray Connection::encode(const QString& text) const {
+    if (utf8_) return text.toUtf8();
+    return cp1252::encode(text);
+}
+
+Transaction Connection::begin(TxKind kind) {
+    Status st;
+    IXpbBuilder* tpb = util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+    st.check();
+    if (kind == TxKind::ReadCommitted) {
+        tpb->insertTag(&st, isc_tpb_write);
+        tpb->insertTag(&st, isc_tpb_read_committed);
+        tpb->insertTag(&st, isc_tpb_rec_version);
+        tpb->insertTag(&st, isc_tpb_wait);
+    } else {
+        tpb->insertTag(&st, isc_tpb_read);
+        tpb->insertTag(&st, isc_tpb_concurrency);
+        tpb->insertTag(&st, isc_tpb_nowait);
+    }
+    st.check();
+    ITransaction* tra = att_->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+    tpb->dispose();
+    st.check(QStringLiteral("start transaction"));
+    return Transaction(this, tra, kind);
+}
+
+void Connection::executeImmediate(const QString& sql) {
+    cache_.clear(); // DDL may change what cached statements refer to
+    Transaction t = begin(TxKind::ReadCommitted);
+    Status st;
+    att_->execute(&st, t.tra_, 0, encode(sql).constData(), 3, nullptr, nullptr, nullptr, nullptr);
+    st.check();
+    t.commit();
+}
+
+Connection::Prepared& Connection::prepare(ITransaction* tra, const QString& sql) {
+    for (size_t i = cache_.size(); i-- > 0;) {
+        if (cache_[i]->sql == sql) {
+            if (i + 1 != cache_.size()) {
+                auto p = std::move(cache_[i]);
+                cache_.erase(cache_.begin() + i);
+                cache_.push_back(std::move(p));
+            }
+            return *cache_.back();
+        }
+    }
+    auto p = std::make_unique<Prepared>();
+    p->sql = sql;
+    Status st;
+    const QByteArray text = encode(sql);
+    p->stmt = att_->prepare(&st, tra, unsigned(text.size()), text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
+    st.check();
+    p->type = p->stmt->getType(&st);
+    p->in = p->stmt->getInputMetadata(&st);
+    p->out = p->stmt->getOutputMetadata(&st);
+    st.check();
+    QStringList names;
+    const unsigned n = p->out->getCount(&st);
+    for (unsigned i = 0; i < n; ++i) {
+        const char* alias = p->out->getAlias(&st, i);
+        names << QString::fromUtf8(alias ? alias : "").trimmed().toUpper();
+    }
+    st.check();
+    p->columns = std::make_shared<const Columns>(names);
+    constexpr size_t kCacheSize = 96;
+    if (cache_.size() >= kCacheSize) cache_.erase(cache_.begin());
+    cache_.push_back(std::move(p));
+    return *cache_.back();
+}
+
+namespace {
+
+// The scaled integer of an exact number, when it fits in 64 bits.
+bool decimalUnits(const Decimal& d, qint64* units) {
+    QString t = d.toString(d.scale());
+    t.remove(QLatin1Char('.'));
+    bool ok = false;
+    const qint64 u = t.toLongLong(&ok);
+    if (ok && units) *units = u;
+    return ok;
+}
+
+// Builds the input message: the metadata follows the values given, and the
+// engine converts to what each parameter needs.
+struct InputMessage {
+    IMessageMetadata* meta = nullptr;
+    std::vector<unsigned char> buffer;
+    ~InputMessage() {
+        if (meta) meta->release();
+    }
+};
+
+void buildInput(Connection& conn, IAttachment* att, ITransaction* tra, IMessageMetadata* in, const Params& params,
+                InputMessage& msg, const QString& sql) {
+    Status st;
+    const unsigned n = in->getCount(&st);
+    st.check();
+    if (n != params.size())
+        throw DbError(QStringLiteral("Statement expects %1 parameter(s), %2 given: %3")
+                          .arg(n)
+                          .arg(params.size())
+                          .arg(sql.simplified().left(200)));
+    if (n == 0) return;
+    IMetadataBuilder* b = in->getBuilder(&st);
+    st.check();
+    std::vector<QByteArray> texts(n);
+    for (unsigned i = 0; i < n; ++i) {
+        const unsigned origType = in->getType(&st, i) & ~1u;
+        const Value& v = params[i];
+        const auto& s = v.storage();
+        if (v.isNull()) {
+            b->setType(&st, i, origType | 1);
+        } else if (origType == SQL_BLOB && (std::holds_alternative<QString>(s) || std::holds_alternative<QByteArray>(s))) {
+            b->setType(&st, i, SQL_BLOB | 1);
+            texts[i] = std::holds_alternative<QString>(s) ? conn.encode(std::get<QString>(s)) : std::get<QByteArray>(s);
+        } else if (std::holds_alternative<qint64>(s)) {
+            b->setType(&st, i, SQL_INT64 | 1);
+            b->setLength(&st, i, 8);
+            b->setScale(&st, i, 0);
+        } else if (auto d = std::get_if<Decimal>(&s); d && decimalUnits(*d, nullptr)) {
+            b->setType(&st, i, SQL_INT64 | 1);
+            b->setLength(&st, i, 8);
+            b->setScale(&st, i, -d->scale());
+        } else if (std::holds_alternative<double>(s)) {
+            b->setType(&st, i, SQL_DOUBLE | 1);
+            b->setLength(&st, i, 8);
+            b->setScale(&st, i, 0);
+        } else if (std::holds_alternative<QDate>(s)) {
+            b->setType(&st, i, SQL_TYPE_DATE | 1);
+            b->setLength(&st, i, 4);
+        } else if (std::holds_alternative<QTime>(s)) {
+            b->setType(&st, i, SQL_TYPE_TIME | 1);
+            b->setLength(&st, i, 4);
+        } else if (std::holds_alternative<QDateTime>(s)) {
+            b->setType(&st, i, SQL_TIMESTAMP | 1);
+            b->setLength(&st, i, 8);
+        } else if (std::holds_alternative<bool>(s)) {
+            b->setType(&st, i, SQL_BOOLEAN | 1);
+            b->setLength(&st, i, 1);
+        } else {
+            texts[i] = std::holds_alternative<QByteArray>(s) ? std::get<QByteArray>(s) : conn.encode(v.toString());
+            if (texts[i].size() > 32765)
+                throw DbError(QStringLiteral("Parameter %1 is too long for a text parameter").arg(i + 1));
+            b->setType(&st, i, SQL_VARYING | 1);
+            b->setLength(&st, i, unsigned(std::max<qsizetype>(1, texts[i].size())));
+            b->setCharSet(&st, i, std::holds_alternative<QByteArray>(s) ? 1 : conn.charsetId());
+            b->setScale(&st, i, 0);
+        }
+        st.check();
+    }
+    msg.meta = b->getMetadata(&st);
+    b->release();
+    st.check();
+    msg.buffer.assign(msg.meta->getMessageLength(&st), 0);
+    unsigned char* buf = msg.buffer.data();
+    for (unsigned i = 0; i < n; ++i) {
+        const unsigned off = msg.meta->getOffset(&st, i);
+        const unsigned nullOff = msg.meta->getNullOffset(&st, i);
+        const unsigned type = msg.meta->getType(&st, i) & ~1u;
+        const Value& v = params[i];
+        const auto& s = v.storage();
+        *reinterpret_cast<short*>(buf + nullOff) = v.isNull() ? -1 : 0;
+        if (v.isNull()) continue;
+        switch (type) {
+        case SQL_BLOB: {
+            ISC_QUAD id;
+            IBlob* blob = att->createBlob(&st, tra, &id, 0, nullptr);
+            st.check();
+            const QByteArray& data = texts[i];
+            for (qsizetype pos = 0; pos < data.size(); pos += 32768) {
+                const auto len = unsigned(std::min<qsizetype>(32768, data.size() - pos));
+                blob->putSegment(&st, len, data.constData() + pos);
+                st.check();
+            }
+            blob->close(&st);
+            st.check();
+            std::memcpy(buf + off, &id, sizeof id);
+            break;
+        }
+        case SQL_INT64: {
+            qint64 units = 0;
+            if (std::holds_alternative<qint64>(s)) units = std::get<qint64>(s);
+            else decimalUnits(std::get<Decimal>(s), &units);
+            std::memcpy(buf + off, &units, 8);
+            break;
+        }
+        case SQL_DOUBLE: {
+            const double d = std::get<double>(s);
+            std::memcpy(buf + off, &d, 8);
+            break;
+        }
+        case SQL_TYPE_DATE: {
+            const QDate d = std::get<QDate>(s);
+            const ISC_DATE x = util()->encodeDate(unsigned(d.year()), unsigned(d.month()), unsigned(d.day()));
+            std::memcpy(buf + off, &x, 4);
+            break;
+        }
+        case SQL_TYPE_TIME: {
+            const QTime t = std::get<QTime>(s);
+            const ISC_TIME x = util()->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()),
+                                                  unsigned(t.msec()) * 10);
+            std::memcpy(buf + off, &x, 4);
+            break;
+        }
+        case SQL_TIMESTAMP: {
+            const QDateTime dt = std::get<QDateTime>(s);
+            ISC_TIMESTAMP x;
+            x.timestamp_date =
+                util()->encodeDate(unsigned(dt.date().year()), unsigned(dt.date().month()), unsigned(dt.date().day()));
+            x.timestamp_time = util()->encodeTime(unsigned(dt.time().hour()), unsigned(dt.time().minute()),
+                                                  unsigned(dt.time().second()), unsigned(dt.time().msec()) * 10);
+            std::memcpy(buf + off, &x, 8);
+            break;
+        }
+        case SQL_BOOLEAN: buf[off] = std::get<bool>(s) ? 1 : 0; break;
+        case SQL_VARYING: {
+            const QByteArray& t = texts[i];
+            const auto len = static_cast<unsigned short>(t.size());
+            std::memcpy(buf + off, &len, 2);
+            if (len) std::memcpy(buf + off + 2, t.constData(), len);
+            break;
+        }
+        default: break;
+        }
+    }
+    st.check();
+}
+
+QByteArray readBlob(IAttachment* att, ITransaction* tra, ISC_QUAD id) {
+    Status st;
+    IBlob* blob = att->openBlob(&st, tra, &id, 0, nullptr);
+    st.check(QStringLiteral("open blob"));
+    QByteArray out;
+    char seg[32768];
+    for (;;) {
+        unsigned got = 0;
+        const int r = blob->getSegment(&st, sizeof seg, seg, &got);
+        if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT) {
+            out.append(seg, int(got));
+            continue;
+        }
+        break;
+    }
+    st.check(QStringLiteral("read blob"));
+    blob->close(&st);
+    return out;
+}
+
+Value numeric(qint64 raw, int scale) {
+    if (scale < 0) return Value(Decimal(raw, -scale));
+    if (scale > 0) {
+        for (int i = 0; i < scale; ++i) raw *= 10;
+    }
+    return Value(raw);
+}
+
+Value readColumn(Connection& conn, IAttachment* att, ITransaction* tra, IMessageMetadata* meta, unsigned i,
+                 const unsigned char* buf) {
+    Status st;
+    const unsigned type = meta->getType(&st, i) & ~1u;
+    const unsigned off = meta->getOffset(&st, i);
+    const unsigned nullOff = meta->getNullOffset(&st, i);
+    if (*reinterpret_cast<const short*>(buf + nullOff) != 0) return {};
+    const unsigned char* p = buf + off;
+    switch (type) {
+    case SQL_TEXT: return Value(conn.decode(reinterpret_cast<const char*>(p), meta->getLength(&st, i)));
+    case SQL_VARYING: {
+        unsigned short len;
+        std::memcpy(&len, p, 2);
+        return Value(conn.decode(reinterpret_cast<const char*>(p + 2), len));
+    }
+    case SQL_SHORT: {
+        short v;
+        std::memcpy(&v, p, 2);
+        return numeric(v, meta->getScale(&st, i));
+    }
+    case SQL_LONG: {
+        qint32 v;
+        std::memcpy(&v, p, 4);
+        return numeric(v, meta->getScale(&st, i));
+    }
+    case SQL_INT64: {
+        qint64 v;
+        std::memcpy(&v, p, 8);
+        return numeric(v, meta->getScale(&st, i));
+    }
+    case SQL_FLOAT: {
+        float v;
+        std::memcpy(&v, p, 4);
+        return Value(double(v));
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+        double v;
+        std::memcpy(&v, p, 8);
+        return Value(v);
+    }
+    case SQL_TYPE_DATE: {
+        ISC_DATE d;
+        std::memcpy(&d, p, 4);
+        unsigned y, m, dd;
+        util()->decodeDate(d, &y, &m, &dd);
+        return Value(QDate(int(y), int(m), int(dd)));
+    }
+    case SQL_TYPE_TIME: {
+        ISC_TIME t;
+        std::memcpy(&t, p, 4);
+        unsigned h, mi, s, f;
+        util()->decodeTime(t, &h, &mi, &s, &f);
+        return Value(QTime(int(h), int(mi), int(s), int(f / 10)));
+    }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP ts;
+        std::memcpy(&ts, p, 8);
+        unsigned y, m, dd, h, mi, s, f;
+        util()->decodeDate(ts.timestamp_date, &y, &m, &dd);
+        util()->decodeTime(ts.timestamp_time, &h, &mi, &s, &f);
+        return Value(QDateTime(QDate(int(y), int(m), int(dd)), QTime(int(h), int(mi), int(s), int(f / 10))));
+    }
+    case SQL_BOOLEAN: return Value(*p != 0);
+    case SQL_BLOB: {
+        ISC_QUAD id;
+        std::memcpy(&id, p, sizeof id);
+        const QByteArray data = readBlob(att, tra, id);
+        if (meta->getSubType(&st, i) == 1) return Value(conn.decode(data.constData(), unsigned(data.size())));
+        return Value(data);
+    }
+    default: return {};
+    }
+}
+
+} // namespace
+
+void Connection::run(ITransaction* tra, const QString& sql, const Params& params,
+                     const std::function<bool(const Row&)>* fn, qint64* affected) {
+    if (!tra) throw DbError(QStringLiteral("Transaction is not active"));
+    Prepared& p = prepare(tra, sql);
+    InputMessage in;
+    buildInput(*this, att_, tra, p.in, params, in, sql);
+    Status st;
+    const unsigned outLen = p.out->getMessageLength(&st);
+    std::vector<unsigned char> out(std::max(1u, outLen));
+    const unsigned ncols = unsigned(p.columns->size());
+    ++statements_;
+    auto deliver = [&]() -> bool {
+        std::vector<Value> values;
+        values.reserve(ncols);
+        for (unsigned i = 0; i < ncols; ++i) values.push_back(readColumn(*this, att_, tra, p.out, i, out.data()));
+        return (*fn)(Row(p.columns, std::move(values)));
+    };
+    const bool isSelect = p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd;
+    if (isSelect) {
+        IResultSet* rs = p.stmt->openCursor(&st, tra, in.meta, in.buffer.empty() ? nullptr : in.buffer.data(), p.out, 0);
+        st.check();
+        try {
+            while (rs->fetchNext(&st, out.data()) == IStatus::RESULT_OK) {
+                if (fn && !deliver()) break;
+            }
+            st.check();
+        } catch (...) {
+            Status st2;
+            rs->close(&st2);
+            if (st2.failed()) rs->release();
+            throw;
+        }
+        rs->close(&st);
+        st.check();
+        return;
+    }
+    p.stmt->execute(&st, tra, in.meta, in.buffer.empty() ? nullptr : in.buffer.data(), ncols ? p.out : nullptr,
+                    ncols ? out.data() : nullptr);
+    st.check();
+    if (affected) *affected = qint64(p.stmt->getAffectedRecords(&st));
+    if (fn && ncols) deliver();
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Transaction&& o) noexcept : conn_(o.conn_), tra_(o.tra_), kind_(o.kind_) { o.tra_ = nullptr; }
+
+Transaction& Transaction::operator=(Transaction&& o) noexcept {
+    if (this != &o) {
+        if (tra_) {
+            try {
+                rollback();
+            } catch (...) {
+            }
+        }
+        conn_ = o.conn_;
+        tra_ = o.tra_;
+        kind_ = o.kind_;
+        o.tra_ = nullptr;
+    }
+    return *this;
+}
+
+Transaction::~Transaction() {
+    if (tra_) {
+        Status st;
+        tra_->rollback(&st);
+        if (st.failed()) tra_->release();
+        tra_ = nullptr;
+    }
+}
+
+ResultSet Transaction::query(const QString& sql, const Params& params) {
+    ResultSet rs;
+    std::function<bool(const Row&)> fn = [&](const Row& r) {
+        rs.rows.push_back(r);
+        return true;
+    };
+    conn_->run(tra_, sql, params, &fn, nullptr);
+    rs.columns = conn_->prepare(tra_, sql).columns;
+    return rs;
+}
+
+void Transaction::forEach(const QString& sql, const Params& params, const std::function<bool(const Row&)>& fn) {
+    conn_->run(tra_, sql, params, &fn, nullptr);
+}
+
+Row Transaction::first(const QString& sql, const Params& params) {
+    Row out;
+    std::function<bool(const Row&)> fn = [&](const Row& r) {
+        out = r;
+        return false;
+    };
+    conn_->run(tra_, sql, params, &fn, nullptr);
+    return out;
+}
+
+qint64 Transaction::execute(const QString& sql, const Params& params) {
+    qint64 n = 0;
+    conn_->run(tra_, sql, params, nullptr, &n);
+    return n;
+}
+
+void Transaction::prepareOnly(const QString& sql) {
+    if (!tra_) throw DbError(QStringLiteral("Transaction is not active"));
+    conn_->prepare(tra_, sql);
+}
+
+void Transaction::executeImmediate(const QString& sql) {
+    if (!tra_) throw DbError(QStringLiteral("Transaction is not active"));
+    conn_->cache_.clear();
+    Status st;
+    const QByteArray text = conn_->encode(sql);
+    conn_->att_->execute(&st, tra_, unsigned(text.size()), text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
+    ++conn_->statements_;
+    st.check();
+}
+
+void Transaction::commit() {
+    if (!tra_) return;
+    Status st;
+    tra_->commit(&st);
+    if (!st.failed()) tra_ = nullptr;
+    st.check();
+}
+
+void Transaction::rollback() {
+    if (!tra_) return;
+    Status st;
+    tra_->rollback(&st);
+    if (!st.failed()) tra_ = nullptr;
+    st.check();
+}
+
+// ---------------------------------------------------------------- scripts
+
+QStringList splitSqlScript(const QString& script) {
+    QStringList out;
+    QString term = QStringLiteral(";");
+    QString cur;
+    const qsizetype n = script.size();
+    qsizetype i = 0;
+    auto flush = [&]() {
+        const QString s = cur.trimmed();
+        if (!s.isEmpty()) out << s;
+        cur.clear();
+    };
+    while (i < n) {
+        const QChar c = script[i];
+        // SET TERM at the start of a statement
+        if (cur.trimmed().isEmpty() && script.mid(i, 8).compare(QLatin1String("SET TERM"), Qt::CaseInsensitive) == 0) {
+            qsizetype j = i + 8;
+            while (j < n && script[j].isSpace()) ++j;
+            qsizetype k = j;
+            while (k < n && !script[k].isSpace()) ++k;
+            const QString newTerm = script.mid(j, k - j);
+            const qsizetype end = script.indexOf(term, k); // "SET TERM ^ ;" ends with the old terminator
+            if (end < 0) break;
+            i = end + term.size();
+            term = newTerm;
+            cur.clear();
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && script[i + 1] == QLatin1Char('-')) {
+            const qsizetype e = script.indexOf(QLatin1Char('\n'), i);
+            i = e < 0 ? n : e + 1;
+            cur += QLatin1Char('\n');
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < n && script[i + 1] == QLatin1Char('*')) {
+            const qsizetype e = script.indexOf(QLatin1String("*/"), i + 2);
+            const qsizetype stop = e < 0 ? n : e + 2;
+            cur += script.mid(i, stop - i);
+            i = stop;
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (script[j] == c) {
+                    if (j + 1 < n && script[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            cur += script.mid(i, j - i + 1);
+            i = j + 1;
+            continue;
+        }
+        if (script.mid(i, term.size()) == term) {
+            flush();
+            i += term.size();
+            continue;
+        }
+        cur += c;
+        ++i;
+    }
+    flush();
+    return out;
+}
+
+} // namespace velm::db

@@ -1,0 +1,184 @@
+#pragma once
+// Access to the host's Firebird database through the client library's own
+// object interface: attachments, transactions, prepared statements with bound
+// parameters, exact numerics and text decoded from the connection charset.
+#include "db/value.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+class IStatement;
+} // namespace Firebird
+
+namespace velm::db {
+
+// A database error, carrying Firebird's own message text.
+class DbError : public std::runtime_error {
+public:
+    DbError(const QString& message, long sqlcode = 0, long gdscode = 0)
+        : std::runtime_error(message.toStdString()), message_(message), sqlcode_(sqlcode), gdscode_(gdscode) {}
+    QString message() const { return message_; }
+    long sqlcode() const { return sqlcode_; }
+    long gdscode() const { return gdscode_; }
+
+private:
+    QString message_;
+    long sqlcode_;
+    long gdscode_;
+};
+
+struct ConnectionParams {
+    // A local path (embedded engine) or "host[/port]:path" (a server).
+    QString database;
+    QString user = QStringLiteral("KRDVELM8");
+    QString password = QStringLiteral("tazo");
+    QString role = QStringLiteral("RoleName");
+    QString charset = QStringLiteral("WIN1252");
+};
+
+enum class TxKind {
+    ReadCommitted, // registers: sees committed changes, waits on locks
+    Snapshot,      // read-only, one consistent view for a whole generation run
+};
+
+class Connection;
+
+// Column names of a result, upper case, looked up without regard to case.
+class Columns {
+public:
+    explicit Columns(QStringList names);
+    const QStringList& names() const { return names_; }
+    int indexOf(const QString& name) const; // -1 when absent
+    int size() const { return int(names_.size()); }
+
+private:
+    QStringList names_;
+    QHash<QString, int> index_;
+};
+
+class Row {
+public:
+    Row() = default;
+    Row(std::shared_ptr<const Columns> cols, std::vector<Value> values)
+        : cols_(std::move(cols)), values_(std::move(values)) {}
+    const Value& operator[](int i) const { return values_.at(i); }
+    // Throws DbError naming the column when the result has no such column.
+    const Value& operator[](const QString& name) const;
+    const Value& operator[](const char* name) const { return (*this)[QString::fromLatin1(name)]; }
+    bool has(const QString& name) const { return cols_ && cols_->indexOf(name) >= 0; }
+    int size() const { return int(values_.size()); }
+    const Columns& columns() const { return *cols_; }
+    const std::vector<Value>& values() const { return values_; }
+
+private:
+    std::shared_ptr<const Columns> cols_;
+    std::vector<Value> values_;
+};
+
+// A whole result held in memory, like a client dataset.
+class ResultSet {
+public:
+    std::shared_ptr<const Columns> columns;
+    std::vector<Row> rows;
+    int size() const { return int(rows.size()); }
+    bool empty() const { return rows.empty(); }
+    const Row& operator[](int i) const { return rows.at(i); }
+    auto begin() const { return rows.begin(); }
+    auto end() const { return rows.end(); }
+};
+
+using Params = std::vector<Value>;
+
+class Transaction {
+public:
+    Transaction(Transaction&&) noexcept;
+    Transaction& operator=(Transaction&&) noexcept;
+    Transaction(const Transaction&) = delete;
+    ~Transaction(); // rolls back when still active
+
+    // Statements take "?" placeholders bound in order.
+    ResultSet query(const QString& sql, const Params& params = {});
+    // Streams the rows; the callback returns false to stop early.
+    void forEach(const QString& sql, const Params& params, const std::function<bool(const Row&)>& fn);
+    // First row, or an empty Row (size 0) when there is none.
+    Row first(const QString& sql, const Params& params = {});
+    // Runs a statement that returns no rows; answers the number of rows affected.
+    qint64 execute(const QString& sql, const Params& params = {});
+    // Prepares without running (used to check statement texts against a schema).
+    void prepareOnly(const QString& sql);
+    // Runs a statement without preparing it for reuse (DDL inside this transaction).
+    void executeImmediate(const QString& sql);
+
+    void commit();
+    void rollback();
+    bool active() const { return tra_ != nullptr; }
+    TxKind kind() const { return kind_; }
+    Connection& connection() const { return *conn_; }
+
+private:
+    friend class Connection;
+    Transaction(Connection* conn, Firebird::ITransaction* tra, TxKind kind)
+        : conn_(conn), tra_(tra), kind_(kind) {}
+    Connection* conn_ = nullptr;
+    Firebird::ITransaction* tra_ = nullptr;
+    TxKind kind_ = TxKind::ReadCommitted;
+};
+
+class Connection {
+public:
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    static std::unique_ptr<Connection> open(const ConnectionParams& params);
+    // Creates an empty database (embedded, or on a server) with WIN1252 as its
+    // default character set, and returns it attached.
+    static std::unique_ptr<Connection> create(const ConnectionParams& params, int pageSize = 8192);
+    // True when the database can be attached with these parameters.
+    static bool test(const ConnectionParams& params, QString* error = nullptr);
+
+    Transaction begin(TxKind kind = TxKind::ReadCommitted);
+    // Runs a DDL or other statement in its own committed transaction.
+    void executeImmediate(const QString& sql);
+    // Drops the database (used by tests and by a failed creation).
+    void dropDatabase();
+
+    const ConnectionParams& params() const { return params_; }
+    // Number of statements executed (opened cursors and executions) so far.
+    qint64 statementCount() const { return statements_; }
+    void resetStatementCount() { statements_ = 0; }
+
+    // Text codec of the connection charset.
+    QString decode(const char* data, unsigned len) const;
+    QByteArray encode(const QString& text) const;
+    unsigned charsetId() const { return charsetId_; }
+
+private:
+    friend class Transaction;
+    Connection() = default;
+    struct Prepared;
+    Prepared& prepare(Firebird::ITransaction* tra, const QString& sql);
+    void run(Firebird::ITransaction* tra, const QString& sql, const Params& params,
+             const std::function<bool(const Row&)>* fn, qint64* affected);
+
+    ConnectionParams params_;
+    Firebird::IAttachment* att_ = nullptr;
+    unsigned charsetId_ = 53; // WIN1252
+    bool utf8_ = false;
+    qint64 statements_ = 0;
+    std::vector<std::unique_ptr<Prepared>> cache_; // most recently used last
+};
+
+// Splits an SQL script into statements: "--" and "/* */" comments, quoted
+// texts, and "SET TERM x ;" to change the terminator around procedure bodies.
+QStringList splitSqlScript(const QString& script);
+
+} // namespace velm::db
