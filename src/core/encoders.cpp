@@ -1,0 +1,245 @@
+#include "core/encoders.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace velm::sim {
+namespace {
+
+bool isBlank(QChar c) {
+    return c.unicode() <= u' ';
+}
+
+bool isAsciiDigit(QChar c) {
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+// 30/12/1899 is day zero of the host's date values: a date column read as 0.
+bool isEmptyDate(const QDate& date) {
+    return !date.isValid() || date == QDate(1899, 12, 30);
+}
+
+// Replaces every character of `chars` by a blank.
+QString blankOut(QString text, QStringView chars) {
+    for (QChar& c : text)
+        if (chars.contains(c)) c = QChar(u' ');
+    return text;
+}
+
+} // namespace
+
+QString upperAscii(const QString& text) {
+    QString out = text;
+    for (QChar& c : out)
+        if (c.unicode() >= u'a' && c.unicode() <= u'z') c = QChar(char16_t(c.unicode() - (u'a' - u'A')));
+    return out;
+}
+
+QString trimBlank(const QString& text) {
+    qsizetype b = 0, e = text.size();
+    while (b < e && isBlank(text[b]))
+        ++b;
+    while (e > b && isBlank(text[e - 1]))
+        --e;
+    return text.mid(b, e - b);
+}
+
+QString trimBlankRight(const QString& text) {
+    qsizetype e = text.size();
+    while (e > 0 && isBlank(text[e - 1]))
+        --e;
+    return text.left(e);
+}
+
+QString TiraAcento(const QString& text) {
+    // Each accented letter and, at the same index, its plain letter.
+    static const QString from = QStringLiteral(u"áâãàäåÁÂÃÀÄÅéêèëÉÊÈËíîìïÍÎÌÏóôõòöÓÔÕÒÖúûùüÚÛÙÜçÇñÑýÿÝ");
+    static const QString to = QStringLiteral(u"aaaaaaAAAAAAeeeeEEEEiiiiIIIIoooooOOOOOuuuuUUUUcCnNyyY");
+    static_assert(sizeof(u"áâãàäåÁÂÃÀÄÅéêèëÉÊÈËíîìïÍÎÌÏóôõòöÓÔÕÒÖúûùüÚÛÙÜçÇñÑýÿÝ") ==
+                  sizeof(u"aaaaaaAAAAAAeeeeEEEEiiiiIIIIoooooOOOOOuuuuUUUUcCnNyyY"));
+    QString out = text;
+    for (QChar& c : out) {
+        if (c.unicode() < 0xC0) continue;
+        const qsizetype i = from.indexOf(c);
+        if (i >= 0) c = to[i];
+    }
+    return out;
+}
+
+QString CaracterValido(const QString& text) {
+    static const QString kept = QStringLiteral(u" @/\\-_()$%&.");
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (isAsciiDigit(c) || (u >= u'A' && u <= u'Z') || kept.contains(c)) out.append(c);
+    }
+    return out;
+}
+
+QString FormataCampo(const QString& text, int width) {
+    const int w = std::max(width, 0);
+    // Quotes, backslash and CR would break the quoted field; the slash stays.
+    QString s = blankOut(text, u"'\"\\\r");
+    s.remove(QChar(u'-'));
+    // Trimmed before the filter: a character dropped by CaracterValido can
+    // leave a blank at an end (a line break CR LF ends up as one blank).
+    s = CaracterValido(TiraAcento(trimBlank(upperAscii(TiraAcento(s)))));
+    if (Vazio(s)) return QChar(u'"') + Espacos(w) + QChar(u'"');
+    return QChar(u'"') + s.left(w) + QChar(u'"');
+}
+
+QString LimpaTexto(const QString& text) {
+    QString s = blankOut(text, u"'\"\\/\r");
+    s.remove(QChar(u'-'));
+    return trimBlank(upperAscii(TiraAcento(s)));
+}
+
+QString ZeroEsquerda(int width, const QString& text) {
+    const int w = std::max(width, 0);
+    return CompletaZeros(trimBlank(LimpaTexto(text)).left(w), w);
+}
+
+QString CompletaZeros(const QString& text, int n) {
+    if (text.size() >= n) return text;
+    return QString(n - text.size(), QChar(u'0')) + text;
+}
+
+QString SoDigitos(const QString& text) {
+    QString out;
+    for (QChar c : text)
+        if (isAsciiDigit(c)) out.append(c);
+    return out;
+}
+
+QString SoNumero(const QString& text) {
+    return SoDigitos(text);
+}
+
+QString FormataValor(int decimals, const Decimal& value) {
+    return value.toString(decimals);
+}
+
+QString FormataValor(int decimals, const std::optional<Decimal>& value) {
+    return FormataValor(decimals, value.value_or(Decimal()));
+}
+
+QString DataAAAAMMDD(const QDate& date) {
+    if (isEmptyDate(date)) return QStringLiteral("0");
+    return QString::asprintf("%04d%02d%02d", date.year(), date.month(), date.day());
+}
+
+QString DataAAAAMM(const QDate& date) {
+    if (isEmptyDate(date)) return QStringLiteral("0");
+    return QString::asprintf("%04d%02d", date.year(), date.month());
+}
+
+QString DataAA(const QDate& date) {
+    if (isEmptyDate(date)) return QStringLiteral("0");
+    return QString::asprintf("%02d", std::abs(date.year()) % 100);
+}
+
+bool Vazio(const QString& text) {
+    return trimBlank(text).isEmpty();
+}
+
+QString TiraEspacos(const QString& text) {
+    QString out = text;
+    out.remove(QChar(u' '));
+    return out;
+}
+
+QString TiraEspacosDireita(const QString& text) {
+    return trimBlankRight(text);
+}
+
+QString Espacos(int n) {
+    return n > 0 ? QString(n, QChar(u' ')) : QString();
+}
+
+QString Direita(const QString& text, int n) {
+    return n > 0 ? text.right(n) : QString();
+}
+
+int UltimoDiaMes(int month, int year) {
+    switch (month) {
+    case 4:
+    case 6:
+    case 9:
+    case 11:
+        return 30;
+    case 2: {
+        const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+        return leap ? 29 : 28;
+    }
+    default:
+        return month >= 1 && month <= 12 ? 31 : 0;
+    }
+}
+
+QString DigitoVerificador(const QString& text) {
+    const QString digits = SoDigitos(text);
+    long long sum = 0;
+    long long weight = digits.size() + 1;
+    for (QChar c : digits)
+        sum += (c.unicode() - u'0') * weight--;
+    return QString::number(sum * 10 % 11 % 10);
+}
+
+QString FormataMascara(const QString& mask, const Decimal& value) {
+    // 1. decimals: the characters after the first comma of the mask.
+    const qsizetype comma = mask.indexOf(QChar(u','));
+    const int decimals = comma < 0 ? 0 : int(mask.size() - comma - 1);
+
+    // 2. digits, sign and decimal comma only (the grouping is laid out below).
+    QString s = value.toString(decimals);
+    s.replace(QChar(u'.'), QChar(u','));
+
+    // 3. always a comma, exactly `decimals` characters after it.
+    if (!s.contains(QChar(u','))) s.append(QChar(u','));
+    s.append(QString(11, QChar(u'0')));
+    s.truncate(s.indexOf(QChar(u',')) + 1 + decimals);
+
+    // 4. from the right: every mask character but '.' steps over one character
+    // of the number, a '.' of the mask puts a '.' where the walk stands.
+    qsizetype cursor = s.size(); // characters left of the insertion point
+    for (qsizetype m = mask.size() - 1; m >= 0 && cursor > 0; --m) {
+        if (mask[m] == u'.')
+            s.insert(cursor, QChar(u'.'));
+        else
+            --cursor;
+    }
+
+    // 5. a separator straight after the minus sign becomes room for the sign.
+    if (s.startsWith(QStringLiteral("-."))) {
+        s[0] = QChar(u' ');
+        s[1] = QChar(u'-');
+    }
+    if (s.size() < mask.size()) s.prepend(Espacos(int(mask.size() - s.size())));
+    return s;
+}
+
+Decimal ArredondaValor(int decimals, const Decimal& value) {
+    return value.rounded(decimals);
+}
+
+QString ConverteConta(const QString& conta, const QString& uf, const QString& complemento) {
+    if (uf != u"CE") return conta;
+    QString result = conta;
+    if (conta.startsWith(u"3211") || conta.startsWith(u"3212"))
+        result = QStringLiteral("10000") + complemento;
+    if (conta.startsWith(u"3237")) result = QStringLiteral("199999999");
+    static const struct {
+        const char16_t* from;
+        const char16_t* to;
+    } kExact[] = {
+        {u"113810800", u"100010000"}, {u"113810900", u"100020000"}, {u"218810111", u"100030000"},
+        {u"218810102", u"100040000"}, {u"113211300", u"100050000"}, {u"218810108", u"100060000"},
+        {u"218810104", u"100070000"}, {u"218920700", u"100080000"},
+    };
+    for (const auto& r : kExact)
+        if (conta == QStringView(r.from)) result = QString::fromUtf16(r.to);
+    return result;
+}
+
+} // namespace velm::sim

@@ -1,0 +1,66 @@
+#pragma once
+// Values every record writer of one SIM run reads: the run's dates and codes,
+// set once by the run driver, and the per-file state the writer steps keep.
+#include "core/decimal.h"
+
+#include <QDate>
+#include <QHash>
+#include <QString>
+
+namespace velm {
+
+// Status of the file being written; also the state image of its status row.
+namespace Status {
+inline const QString ComErros = QStringLiteral("0");      // has errors (the file remains)
+inline const QString Sucesso = QStringLiteral("1");       // written without errors
+inline const QString Preenchendo = QStringLiteral("2");   // being filled
+inline const QString SemInformacao = QStringLiteral("3"); // no information (file deleted)
+} // namespace Status
+
+struct RunContext {
+    // Fixed for the run.
+    QString Separador = QStringLiteral(",");
+    QString Exercicio;            // "2015"
+    QString DataInicial;          // "'01.03.2015'" (quoted date literal)
+    QString DataFinal;            // "'31.03.2015'"
+    QString AnoMesInicial;        // "201501"
+    QString DataInicioExercicio;  // "20150101"
+    QString AnoMesReferencia;     // "201503"
+    QString ListaEntidades;       // "1,2,5" (codes read from TABEMPRESA)
+    QString LetraResponsavel;     // "C" Prefeitura, "G" Câmara / Unidades Gestoras
+    QString OrgaoReceita, UnidadeReceita;
+    QString FiltroExtra;
+
+    QString Municipio;   // municipality code as typed on the screen
+    QString Empresa;     // entity code as typed
+    QString Referencia;  // "00".."12"
+    QString Responsavel; // "PR", "CA" or "UG"
+    QChar TipoEnvio = QLatin1Char('X');
+    QDate inicio, fim;   // the reference month's first and last day
+    QString PastaSaida;  // output folder, with a trailing separator
+
+    // Per file.
+    QString CodigoArquivo, TituloArquivo, NomeArquivo;
+    QString StatusArquivo;
+    QString UltimaLinha;
+    int Sequencial = 0;
+
+    // Flags.
+    bool Advertencia = false;
+    bool Cancelado = false;
+    bool HouveDados = false;
+
+    // Shared accumulators, zeroed when a writer starts its row loop, and the
+    // totals that link writers within one run (month's revenue, payroll by type).
+    Decimal Valor1, Valor2, Valor3;
+    QHash<QString, Decimal> totais;
+
+    // Manager data filled by the manager lookup.
+    QString GestorCPF, GestorNome, GestorIngresso, GestorVinculo, GestorNomeacao;
+
+    QString yyyymm() const { return AnoMesReferencia; }
+    // Exercise year followed by "00": the third field of most lines.
+    QString exercicio00() const { return Exercicio + QStringLiteral("00"); }
+};
+
+} // namespace velm

@@ -1,0 +1,6 @@
+#pragma once
+// Readable failure output for Qt texts in GoogleTest assertions.
+#include <QString>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
