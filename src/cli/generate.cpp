@@ -1,10 +1,315 @@
+// velm-sim generate: one SIM submission from the command line, through the
+// same run engine as the generation screen.
 #include "cli/commands.h"
+#include "core/catalogue.h"
+#include "core/hostconfig.h"
+#include "db/hostdatabase.h"
+#include "engine/archive.h"
+#include "engine/simrun.h"
+#include "records/records.h"
+
+#include <QCommandLineParser>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTextStream>
 
 namespace velm::cli {
 
-int generate(const QStringList&) {
-    fail(QStringLiteral("generate: not available yet"));
+using namespace velm::engine;
+
+namespace {
+
+QTextStream& err() {
+    static QTextStream s(stderr);
+    return s;
+}
+
+// Front end of a run on a terminal: progress and messages on stderr,
+// questions answered by options.
+class CliHost : public RunHost {
+  public:
+    bool replaceArchive = false;
+    bool quiet = false;
+    QJsonArray messages;
+
+    void message(const QString& text, const QString& title, Icon icon) override {
+        const char* kind = icon == Icon::Error ? "ERRO" : icon == Icon::Warning ? "AVISO" : "INFO";
+        err() << "[" << kind << "] " << title << ": "
+              << QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')) << Qt::endl;
+        messages.append(QJsonObject{{"title", title}, {"text", text}, {"icon", kind}});
+    }
+    bool ask(const QString& text, const QString& title) override {
+        err() << "[PERGUNTA] " << title << ": " << text << (replaceArchive ? " -> Sim" : " -> Não")
+              << Qt::endl;
+        messages.append(QJsonObject{{"title", title}, {"text", text}, {"answer", replaceArchive}});
+        return replaceArchive;
+    }
+    void currentFile(const QString& codeAndTitle) override {
+        if (!quiet && !codeAndTitle.isEmpty()) err() << "Gerando Arquivo: " << codeAndTitle << Qt::endl;
+    }
+    void statusRowChanged(int, const StatusRow& row) override {
+        if (!quiet)
+            err() << "  " << row.arquivo << "  linhas: " << (row.linhas.isEmpty() ? "-" : row.linhas)
+                  << Qt::endl;
+    }
+};
+
+QString sha256(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(&f);
+    return QString::fromLatin1(h.result().toHex());
+}
+
+QString outcomeName(Outcome o) {
+    switch (o) {
+    case Outcome::Success:
+        return QStringLiteral("success");
+    case Outcome::NothingToExport:
+        return QStringLiteral("nothing-to-export");
+    case Outcome::Errors:
+        return QStringLiteral("errors");
+    case Outcome::Refused:
+        return QStringLiteral("refused");
+    case Outcome::Cancelled:
+        return QStringLiteral("cancelled");
+    case Outcome::Failed:
+        return QStringLiteral("failed");
+    }
+    return {};
+}
+
+int exitCode(Outcome o) {
+    switch (o) {
+    case Outcome::Success:
+    case Outcome::NothingToExport:
+        return kOk;
+    case Outcome::Refused:
+        return kRefused;
+    case Outcome::Errors:
+        return kRunErrors;
+    case Outcome::Cancelled:
+        return kCancelled;
+    case Outcome::Failed:
+        return kFailure;
+    }
     return kFailure;
+}
+
+} // namespace
+
+int generate(const QStringList& args) {
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral(
+        "Produces the SIM files of one submission.\n\n"
+        "Exit codes: 0 files generated or nothing to export; 1 a parameter check refused the run; "
+        "2 the run counted errors; 3 cancelled; 4 any other failure."));
+    auto opt = [&](const char* name, const char* help, const char* value = nullptr,
+                   const char* def = nullptr) {
+        QCommandLineOption o(QString::fromLatin1(name), QString::fromUtf8(help));
+        if (value) o.setValueName(QString::fromLatin1(value));
+        if (def) o.setDefaultValue(QString::fromLatin1(def));
+        p.addOption(o);
+    };
+    opt("program-dir", "Program folder of the host installation (Velm.ini).", "DIR");
+    opt("database", "Database path, or host[/port]:path of a server.", "PATH");
+    opt("municipality", "Municipality code of the court.", "CODE");
+    opt("entity", "Host entity code.", "CODE");
+    opt("reference", "00 (budget) or the month 01..12.", "MM");
+    opt("party", "PR (Prefeitura), CA (Câmara Municipal) or UG (Unidades Gestoras).", "PARTY");
+    opt("type", "Type of submission: X, O, M, E or A (default X).", "T", "X");
+    opt("no-consolidate", "Do not consolidate the municipality's entities.");
+    opt("groups", "Document groups to produce (default: those the reference ticks).", "LIST");
+    opt("files", "Only these files (GE.BAS,OR.BAS,...).", "LIST");
+    opt("zip", "Pack the files into the submission archive.");
+    opt("replace-zip", "Replace an existing archive of the same name.");
+    opt("output", "Output directory (files go to its PAAAA sub-folder).", "DIR");
+    opt("work-dir", "Folder for the saved datasets when the program folder is not writable.", "DIR");
+    opt("json", "Write the run report as JSON.", "FILE");
+    opt("year", "Exercise year (default: the host client's).", "YYYY");
+    opt("quiet", "No progress on stderr.");
+    opt("stats", "Print statements, seconds and rows per file on stderr.");
+    p.addHelpOption();
+    if (!p.parse(args)) return fail(p.errorText()), kRefused;
+    if (p.isSet(QStringLiteral("help"))) {
+        QTextStream(stdout) << p.helpText();
+        return kOk;
+    }
+    auto val = [&](const char* n) { return p.value(QString::fromLatin1(n)); };
+
+    const bool hasProgram = p.isSet(QStringLiteral("program-dir"));
+    const bool hasDatabase = p.isSet(QStringLiteral("database"));
+    if (hasProgram == hasDatabase)
+        return fail(QStringLiteral("give either --program-dir or --database")), kRefused;
+    if (val("output").isEmpty()) return fail(QStringLiteral("--output DIR is required")), kRefused;
+
+    RunParams rp;
+    rp.diretorio = QDir(val("output")).absolutePath() + QLatin1Char('/');
+    rp.municipio = val("municipality");
+    rp.empresa = val("entity");
+    const QString ref = val("reference");
+    rp.referencia = -1;
+    for (int i = 0; i < referenciaItems().size(); ++i)
+        if (!ref.isEmpty() && referenciaItems()[i].startsWith(ref.rightJustified(2, QLatin1Char('0'))))
+            rp.referencia = i;
+    if (!ref.isEmpty() && rp.referencia < 0)
+        return fail(QStringLiteral("invalid --reference: ") + ref), kRefused;
+    const QString party = val("party").toUpper();
+    rp.responsavel = -1;
+    for (int i = 0; i < responsavelItems().size(); ++i)
+        if (!party.isEmpty() && responsavelItems()[i].startsWith(party)) rp.responsavel = i;
+    if (!party.isEmpty() && rp.responsavel < 0)
+        return fail(QStringLiteral("invalid --party: ") + party), kRefused;
+    const QString type = val("type").toUpper();
+    rp.tipoEnvio = -1;
+    for (int i = 0; i < tipoEnvioItems().size(); ++i)
+        if (tipoEnvioItems()[i].startsWith(type)) rp.tipoEnvio = i;
+    if (rp.tipoEnvio < 0) return fail(QStringLiteral("invalid --type: ") + type), kRefused;
+    rp.consolidar = !p.isSet(QStringLiteral("no-consolidate"));
+    rp.zipar = p.isSet(QStringLiteral("zip"));
+    rp.exercicio = val("year");
+
+    // Groups: as the reference ticks them on the screen, unless given.
+    if (p.isSet(QStringLiteral("groups"))) {
+        for (const QString& g : val("groups").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString up = g.trimmed().toUpper().remove(QLatin1Char('.'));
+            if (!groupNames().contains(up)) return fail(QStringLiteral("unknown group: ") + g), kRefused;
+            rp.grupos.insert(up);
+        }
+    } else if (rp.referencia == 0) {
+        rp.grupos = {QStringLiteral("ORC"), QStringLiteral("CPF"), QStringLiteral("BAS")};
+    } else {
+        for (const QString& g : groupNames())
+            if (g != QLatin1String("ORC")) rp.grupos.insert(g);
+    }
+    if (p.isSet(QStringLiteral("files"))) {
+        QSet<QString> wanted;
+        for (const QString& f : val("files").split(QLatin1Char(','), Qt::SkipEmptyParts))
+            wanted.insert(f.trimmed().toUpper());
+        QSet<QString> known;
+        for (const auto& row : sim::catalogueRows()) {
+            known.insert(row.arquivo);
+            if (!wanted.contains(row.arquivo)) rp.desmarcados.insert(row.codigo);
+        }
+        for (const QString& w : wanted)
+            if (!known.contains(w)) return fail(QStringLiteral("unknown file: ") + w), kRefused;
+    }
+
+    // Where the saved datasets go.
+    QString programDir = hasProgram ? QDir(val("program-dir")).absolutePath() : QString();
+    rp.programDir = programDir;
+    rp.workDir = val("work-dir");
+    if (rp.workDir.isEmpty()) rp.workDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (rp.programDir.isEmpty()) rp.programDir = rp.workDir;
+    QDir().mkpath(rp.workDir);
+
+    QString error;
+    std::unique_ptr<db::Connection> conn;
+    if (hasProgram) {
+        const HostConfig cfg = HostConfig::fromEnvironment(programDir);
+        conn = db::connectHost(cfg, &error);
+    } else {
+        conn = db::connectPath(QDir::currentPath(), val("database"), &error);
+    }
+    if (!conn) {
+        fail(db::kBaseNaoEncontrada + QStringLiteral(" (") + error.simplified() + QLatin1Char(')'));
+        return kFailure;
+    }
+
+    CliHost host;
+    host.replaceArchive = p.isSet(QStringLiteral("replace-zip"));
+    host.quiet = p.isSet(QStringLiteral("quiet"));
+    SimRun run(*conn, host, rp, records::allWriters());
+    run.setArchiver(makeArchiver());
+    const RunResult result = run.run();
+
+    // Summary on stdout.
+    QTextStream out(stdout);
+    out << "Resultado: " << outcomeName(result.outcome) << " - " << result.message << Qt::endl;
+    for (const StatusRow& r : run.statusRows())
+        out << r.arquivo << "\t" << r.descricao << "\t" << (r.linhas.isEmpty() ? "-" : r.linhas) << "\t"
+            << statusCaption(r.image) << "\t" << r.caminho << Qt::endl;
+    for (const LogRow& l : run.log().rows())
+        out << l.status << "\t" << l.tipo << "\t" << l.seq << "\t" << l.id << "\t" << l.erro << "\t"
+            << l.corrigir << "\t" << l.solucao << Qt::endl;
+    if (!result.archivePath.isEmpty()) out << "Arquivo compactado: " << result.archivePath << Qt::endl;
+    if (p.isSet(QStringLiteral("stats"))) {
+        err() << "file\tstatements\tseconds\trows" << Qt::endl;
+        for (const FileStats& s : result.files)
+            err() << s.file << "\t" << s.statements << "\t" << QString::number(s.seconds, 'f', 3) << "\t"
+                  << s.rows << Qt::endl;
+    }
+
+    if (p.isSet(QStringLiteral("json"))) {
+        QJsonObject params{{"municipality", rp.municipio},
+                           {"entity", rp.empresa},
+                           {"reference", rp.referenciaCode()},
+                           {"party", rp.responsavelCode()},
+                           {"type", rp.tipoLetter()},
+                           {"consolidate", rp.consolidar},
+                           {"zip", rp.zipar},
+                           {"output", run.ctx().PastaSaida},
+                           {"year", run.ctx().Exercicio}};
+        QJsonArray groups;
+        for (const QString& g : groupNames())
+            if (rp.grupos.contains(g)) groups.append(g);
+        params.insert(QStringLiteral("groups"), groups);
+        QJsonArray files;
+        for (const StatusRow& r : run.statusRows()) {
+            const QString path = run.ctx().PastaSaida + r.arquivo;
+            const bool exists = QFile::exists(path);
+            files.append(
+                QJsonObject{{"file", r.arquivo},
+                            {"code", r.code},
+                            {"title", r.title},
+                            {"status", r.image},
+                            {"lines", r.linhas.isEmpty() || r.linhas == QLatin1String("-") ? 0 : r.lineCount},
+                            {"bytes", exists ? QFileInfo(path).size() : 0},
+                            {"sha256", exists ? sha256(path) : QString()},
+                            {"path", exists ? path : QString()}});
+        }
+        QJsonArray log;
+        for (const LogRow& l : run.log().rows())
+            log.append(QJsonObject{{"SEQ", l.seq},
+                                   {"STATUS", l.status},
+                                   {"TIPO", l.tipo},
+                                   {"ID", l.id},
+                                   {"ERRO", l.erro},
+                                   {"CORRIGIR", l.corrigir},
+                                   {"SOLUCAO", l.solucao},
+                                   {"LINHA", l.linha}});
+        QJsonArray stats;
+        for (const FileStats& s : result.files)
+            stats.append(QJsonObject{{"code", s.code},
+                                     {"file", s.file},
+                                     {"statements", double(s.statements)},
+                                     {"seconds", s.seconds},
+                                     {"rows", s.rows}});
+        QJsonObject report{
+            {"parameters", params},
+            {"outcome", outcomeName(result.outcome)},
+            {"message", result.message},
+            {"exit_code", exitCode(result.outcome)},
+            {"files", files},
+            {"log", log},
+            {"errors", run.log().totalErros()},
+            {"archive", result.archivePath.isEmpty() ? QJsonValue() : QJsonValue(result.archivePath)},
+            {"statistics", stats},
+            {"messages", host.messages}};
+        QSaveFile f(val("json"));
+        if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(report).toJson()) < 0 || !f.commit()) {
+            fail(QStringLiteral("cannot write ") + val("json") + QStringLiteral(": ") + f.errorString());
+            return kFailure;
+        }
+    }
+    return exitCode(result.outcome);
 }
 
 } // namespace velm::cli

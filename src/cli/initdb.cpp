@@ -40,12 +40,13 @@ int create(const hostdb::StandInOptions& o) {
 int initDb(const QStringList& args) {
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Creates the stand-in host database (embedded engine)."));
-    p.addOption({QStringLiteral("database"), QStringLiteral("Database file to create."), QStringLiteral("FILE")});
-    p.addOption({QStringLiteral("year"), QStringLiteral("Exercise year (default 2015)."), QStringLiteral("YYYY"),
-                 QStringLiteral("2015")});
+    p.addOption(
+        {QStringLiteral("database"), QStringLiteral("Database file to create."), QStringLiteral("FILE")});
+    p.addOption({QStringLiteral("year"), QStringLiteral("Exercise year (default 2015)."),
+                 QStringLiteral("YYYY"), QStringLiteral("2015")});
     p.addOption({QStringLiteral("demo"), QStringLiteral("Fill a fictitious municipality's year.")});
-    p.addOption({QStringLiteral("scale"), QStringLiteral("Volume multiplier of the demo data."), QStringLiteral("N"),
-                 QStringLiteral("1")});
+    p.addOption({QStringLiteral("scale"), QStringLiteral("Volume multiplier of the demo data."),
+                 QStringLiteral("N"), QStringLiteral("1")});
     p.addOption({QStringLiteral("replace"), QStringLiteral("Replace an existing file.")});
     p.addHelpOption();
     if (!p.parse(args)) return fail(p.errorText()), kRefused;
@@ -56,7 +57,8 @@ int initDb(const QStringList& args) {
     hostdb::StandInOptions o;
     o.path = p.value(QStringLiteral("database"));
     if (o.path.isEmpty()) return fail(QStringLiteral("--database FILE is required")), kRefused;
-    if (!parseYear(p.value(QStringLiteral("year")), &o.year)) return fail(QStringLiteral("invalid --year")), kRefused;
+    if (!parseYear(p.value(QStringLiteral("year")), &o.year))
+        return fail(QStringLiteral("invalid --year")), kRefused;
     bool ok = false;
     o.scale = p.value(QStringLiteral("scale")).toInt(&ok);
     if (!ok || o.scale < 1 || o.scale > 1000) return fail(QStringLiteral("invalid --scale")), kRefused;
@@ -71,15 +73,18 @@ int initProgramDir(const QStringList& args) {
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Lays out a program folder with a stand-in database."));
     p.addOption({QStringLiteral("program-dir"), QStringLiteral("Folder to lay out."), QStringLiteral("DIR")});
-    p.addOption({QStringLiteral("year"), QStringLiteral("Exercise year."), QStringLiteral("YYYY"), QStringLiteral("2015")});
+    p.addOption({QStringLiteral("year"), QStringLiteral("Exercise year."), QStringLiteral("YYYY"),
+                 QStringLiteral("2015")});
     p.addOption({QStringLiteral("demo"), QStringLiteral("Fill a fictitious municipality's year.")});
-    p.addOption({QStringLiteral("scale"), QStringLiteral("Volume multiplier."), QStringLiteral("N"), QStringLiteral("1")});
+    p.addOption({QStringLiteral("scale"), QStringLiteral("Volume multiplier."), QStringLiteral("N"),
+                 QStringLiteral("1")});
     p.addHelpOption();
     if (!p.parse(args)) return fail(p.errorText()), kRefused;
     const QString dir = p.value(QStringLiteral("program-dir"));
     if (dir.isEmpty()) return fail(QStringLiteral("--program-dir DIR is required")), kRefused;
     hostdb::StandInOptions o;
-    if (!parseYear(p.value(QStringLiteral("year")), &o.year)) return fail(QStringLiteral("invalid --year")), kRefused;
+    if (!parseYear(p.value(QStringLiteral("year")), &o.year))
+        return fail(QStringLiteral("invalid --year")), kRefused;
     o.scale = std::max(1, p.value(QStringLiteral("scale")).toInt());
     o.demo = p.isSet(QStringLiteral("demo"));
     o.replace = true;
@@ -93,8 +98,9 @@ int initProgramDir(const QStringList& args) {
     IniFile program;
     program.load(QDir(root).filePath(QStringLiteral("Velm.ini")));
     program.writeString(QStringLiteral("VELM"), QStringLiteral("ano"), year);
-    program.writeString(QStringLiteral("VELM"), QStringLiteral("TERMINAL_SERVICES"),
-                        program.readString(QStringLiteral("VELM"), QStringLiteral("TERMINAL_SERVICES"), QStringLiteral("N")));
+    program.writeString(
+        QStringLiteral("VELM"), QStringLiteral("TERMINAL_SERVICES"),
+        program.readString(QStringLiteral("VELM"), QStringLiteral("TERMINAL_SERVICES"), QStringLiteral("N")));
     if (!program.save()) return fail(program.errorString()), kFailure;
 
     IniFile host;
@@ -106,7 +112,8 @@ int initProgramDir(const QStringList& args) {
     host.writeString(QStringLiteral("VELM"), QStringLiteral("Diretorio_Servidor"), dataRoot);
     if (!host.save()) return fail(host.errorString()), kFailure;
 
-    o.path = dataRoot + QStringLiteral("ARQ") + year + QStringLiteral("/VELM") + year + QStringLiteral(".FDB");
+    o.path =
+        dataRoot + QStringLiteral("ARQ") + year + QStringLiteral("/VELM") + year + QStringLiteral(".FDB");
     const int rc = create(o);
     if (rc == kOk) QTextStream(stdout) << "program folder: " << root << "\ndatabase: " << o.path << Qt::endl;
     return rc;

@@ -6,22 +6,21 @@
 #include <QTextStream>
 
 namespace {
-const char* kUsage =
-    "usage: velm-sim COMMAND [options]\n"
-    "\n"
-    "commands:\n"
-    "  generate            produce the SIM files of one submission\n"
-    "  init-db             create a stand-in host database\n"
-    "  init-program-dir    lay out a program folder with a stand-in database\n"
-    "\n"
-    "Run 'velm-sim COMMAND --help' for the options of a command.\n"
-    "\n"
-    "exit codes:\n"
-    "  0  files generated, nothing to export, or command done\n"
-    "  1  a parameter check refused the run (or bad options)\n"
-    "  2  the run counted errors (see the log rows)\n"
-    "  3  the run was cancelled\n"
-    "  4  any other failure (database, files)\n";
+const char* kUsage = "usage: velm-sim COMMAND [options]\n"
+                     "\n"
+                     "commands:\n"
+                     "  generate            produce the SIM files of one submission\n"
+                     "  init-db             create a stand-in host database\n"
+                     "  init-program-dir    lay out a program folder with a stand-in database\n"
+                     "\n"
+                     "Run 'velm-sim COMMAND --help' for the options of a command.\n"
+                     "\n"
+                     "exit codes:\n"
+                     "  0  files generated, nothing to export, or command done\n"
+                     "  1  a parameter check refused the run (or bad options)\n"
+                     "  2  the run counted errors (see the log rows)\n"
+                     "  3  the run was cancelled\n"
+                     "  4  any other failure (database, files)\n";
 }
 
 int main(int argc, char** argv) {

@@ -1,0 +1,576 @@
+#include "engine/simrun.h"
+
+#include "core/catalogue.h"
+#include "core/cp1252.h"
+#include "core/encoders.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+namespace velm::engine {
+
+using namespace velm::sim;
+
+namespace {
+QString withSlash(const QString& p) {
+    if (p.isEmpty() || p.endsWith(QLatin1Char('/')) || p.endsWith(QLatin1Char('\\'))) return p;
+    return p + QLatin1Char('/');
+}
+
+bool writableFolder(const QString& dir) {
+    if (dir.isEmpty() || !QFileInfo(dir).isDir()) return false;
+    QTemporaryFile probe(QDir(dir).filePath(QStringLiteral("velm-probe-XXXXXX")));
+    return probe.open();
+}
+
+// A failure that ends the run with its own message.
+struct RunFailure {
+    QString message;
+};
+} // namespace
+
+const std::vector<SimRun::CallGroup>& SimRun::callOrder() {
+    static const std::vector<CallGroup> order = {
+        {true, QStringLiteral("BAS"), {"103", "104"}},
+        {true, QStringLiteral("ORC"), {"200", "201", "202", "203", "204", "205"}},
+        {false, QStringLiteral("BAS"), {"101", "106", "107", "108", "109"}},
+        {false, QStringLiteral("BAL"), {"301", "302", "303", "304"}},
+        {false, QStringLiteral("DCR"), {"401", "402", "403", "404"}},
+        {false, QStringLiteral("LCO"), {"501", "502", "503", "504", "505", "506", "507", "511", "513"}},
+        {false,
+         QStringLiteral("DCD"),
+         {"601", "602", "603", "604", "605", "606", "607", "609", "610", "611", "612", "613", "614", "615"}},
+        {false, QStringLiteral("CRD"), {"701", "702", "703", "704", "705"}},
+        {false, QStringLiteral("OUT"), {"805", "807"}},
+        {false, QStringLiteral("OSE"), {"901", "902", "903"}},
+        {false, QStringLiteral("CPF"), {"951", "952", "953", "954", "955", "956", "957", "958", "959"}},
+        {false, QStringLiteral("PAT"), {"980", "981", "982", "983", "984"}},
+        {false,
+         QStringLiteral("RPP"),
+         {"965", "966", "967", "968", "969", "970", "971", "972", "973", "974"}},
+        {false, QStringLiteral("CTR"), {"999"}},
+    };
+    return order;
+}
+
+SimRun::SimRun(db::Connection& conn, RunHost& host, RunParams params, WriterSet writers)
+    : conn_(conn), host_(host), params_(std::move(params)), writers_(std::move(writers)) {
+    log_.onRow = [this](const LogRow& r) { host_.logRowAdded(r); };
+    log_.onFileLabel = [this](const QString& l) { host_.logFileLabelAdded(l); };
+    log_.onLabel = [this](const QString& l) { host_.errorLabel(l); };
+}
+
+SimRun::~SimRun() = default;
+
+// ------------------------------------------------------------------ driver
+
+void SimRun::endRun(const QString& text, const QString& title, Icon icon, Outcome outcome) {
+    host_.message(text, title, icon);
+    throw RunEnded{outcome, text};
+}
+
+void SimRun::refuse(const QString& text, Focus focus, const QString& title, Icon icon) {
+    host_.message(text, title, icon);
+    host_.focus(focus);
+    throw RunEnded{Outcome::Refused, text};
+}
+
+void SimRun::resetRun() {
+    ctx_ = RunContext();
+    log_.reset();
+    cover_ = CoverData();
+    status_.clear();
+    host_.statusCleared();
+    filesToDelete_.clear();
+    cache_.clear();
+    stats_.clear();
+    totalDone_ = totalParts_ = partialDone_ = 0;
+    host_.totalProgress(0, 0);
+    host_.partialProgress(0, 0);
+    host_.currentFile(QString());
+    if (params_.hoje.isNull()) params_.hoje = QDate::currentDate();
+    dataFolder_ = writableFolder(params_.programDir) ? params_.programDir : params_.workDir;
+    if (dataFolder_.isEmpty() || !writableFolder(dataFolder_)) {
+        dataFolder_ = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QDir().mkpath(dataFolder_);
+    }
+}
+
+bool SimRun::checkParameters() {
+    const QString municipio = SoDigitos(params_.municipio);
+    const QString empresa = SoDigitos(params_.empresa);
+    if (CompletaZeros(municipio, 3) == QLatin1String("000"))
+        refuse(QStringLiteral("É Necessário escolher um Código de Municipio!"), Focus::Municipio);
+    if (CompletaZeros(empresa, 4) == QLatin1String("0000"))
+        refuse(QStringLiteral("É Necessário escolher um Código de Entidade!"), Focus::Empresa);
+    if (params_.referenciaText().isEmpty())
+        refuse(QStringLiteral("Escolha o Mês de Referência !"), Focus::Referencia);
+    if (params_.responsavelCode().isEmpty())
+        refuse(QStringLiteral("Escolha o Responsavel pelo Envio!"), Focus::Responsavel);
+    if (params_.tipoEnvio < 0) params_.tipoEnvio = 0;
+
+    const db::Row cliente = tx_->first(QStringLiteral("SELECT * FROM CADCLI"));
+    if (params_.exercicio.isEmpty() && cliente.size() > 0 && cliente.has(QStringLiteral("MEXER")))
+        params_.exercicio = cliente[QStringLiteral("MEXER")].toString().trimmed();
+    if (cliente.size() > 0 && cliente.has(QStringLiteral("CLNT1")))
+        clienteNome_ = cliente[QStringLiteral("CLNT1")].toString();
+    if (params_.exercicio.size() != 4)
+        refuse(QStringLiteral("O Exercício (") + params_.exercicio + QStringLiteral(") não é Válido!"),
+               Focus::None);
+
+    if (params_.consolidar && params_.responsavelCode() != QLatin1String("PR"))
+        refuse(QStringLiteral("Consolidar somente se for Tipo \"PREFEITURA\".\nProcesso Cancelado!"),
+               Focus::Responsavel);
+
+    ctx_.Municipio = municipio;
+    ctx_.Empresa = empresa;
+    ctx_.Referencia = params_.referenciaCode();
+    ctx_.Responsavel = params_.responsavelCode();
+    ctx_.TipoEnvio = params_.tipoLetter().at(0);
+    ctx_.Exercicio = params_.exercicio;
+
+    // Dates of the reference month ("00" reads as January).
+    const int year = ctx_.Exercicio.toInt();
+    const int month = params_.mes().toInt();
+    ctx_.inicio = QDate(year, month, 1);
+    ctx_.fim = QDate(year, month, UltimoDiaMes(month, year));
+    ctx_.DataInicial =
+        QStringLiteral("'01.") + params_.mes() + QLatin1Char('.') + ctx_.Exercicio + QLatin1Char('\'');
+    ctx_.DataFinal = QLatin1Char('\'') + CompletaZeros(QString::number(ctx_.fim.day()), 2) +
+                     QLatin1Char('.') + params_.mes() + QLatin1Char('.') + ctx_.Exercicio + QLatin1Char('\'');
+
+    // Revenue unit of the host client.
+    const db::Row rec = tx_->first(
+        QStringLiteral("SELECT   CADCLI.TCECE_REC,   SUBSTRING(CADCLI.TCECE_REC FROM 3 FOR 4) as orgao,   "
+                       "SUBSTRING(CADCLI.TCECE_REC FROM 1 FOR 2) as unidade FROM   CADCLI "));
+    if (rec.size() > 0) {
+        ctx_.OrgaoReceita = rec[QStringLiteral("ORGAO")].toString();
+        ctx_.UnidadeReceita = rec[QStringLiteral("UNIDADE")].toString();
+    }
+
+    // The opening entry of the balance sheet must be in the daily ledger.
+    if (tx_->first(QStringLiteral("SELECT * FROM CONDIA_TCE WHERE IE IN (1,2,3) AND BALCO LIKE '2%'"))
+            .size() == 0) {
+        endRun(QStringLiteral("Lançamento de Abertura do Balanço Patrimonial no Módulo Diário Razão não foi "
+                              "Efetuado!\nIsto pode Interferir na Analise de Alguns Arquivos como:\n"
+                              "          \"CONTAS EXTRA-ORÇAMENTÁRIAS\""),
+               QStringLiteral("Lançamento interrompido!!!"), Icon::Warning, Outcome::Refused);
+    }
+
+    lote_ = QString::number(params_.lote ? *params_.lote : int(QRandomGenerator::global()->bounded(1234567)));
+
+    // Output folder: the directory plus "PAAAA", created one level deep.
+    ctx_.PastaSaida = withSlash(params_.diretorio) + QStringLiteral("PAAAA/");
+    QDir().mkdir(ctx_.PastaSaida);
+    if (!QFileInfo(ctx_.PastaSaida).isDir()) {
+        endRun(QStringLiteral("Operação Cancelada Diretório (") + ctx_.PastaSaida +
+                   QStringLiteral("), não Encontradado!"),
+               msg::Atencao, Icon::Warning, Outcome::Refused);
+    }
+    host_.saveParameters();
+    return true;
+}
+
+void SimRun::saveDataset(const std::function<bool(const QString&)>& save, const QString& name) {
+    const QString path = QDir(dataFolder_).filePath(name);
+    QFile::remove(path);
+    save(path);
+}
+
+void SimRun::prepareEntities() {
+    auto addEntity = [this](const QString& codigo, const QString& nome) {
+        cover_.entidades.push_back({codigo, trimBlank(nome), lote_});
+    };
+    // Entity codes come back from the database; only numbers go into IN ( ).
+    auto checkedCode = [](const db::Value& v) {
+        const QString code = v.toString().trimmed();
+        if (code.isEmpty() || SoDigitos(code) != code)
+            throw RunFailure{QStringLiteral("Código de entidade inválido em TABEMPRESA: ") + code};
+        return code;
+    };
+    const QString party = ctx_.Responsavel;
+    QStringList list;
+    if (party == QLatin1String("PR") && params_.consolidar) {
+        addEntity(QStringLiteral("AA"), clienteNome_);
+        const QString where = ctx_.Referencia == QLatin1String("00")
+                                  ? QStringLiteral(" ")
+                                  : QStringLiteral(" WHERE TIPO NOT IN (2,99)");
+        for (const db::Row& r : tx_->query(QStringLiteral("SELECT EMPRESA, NOME FROM TABEMPRESA ") + where)) {
+            const QString code = checkedCode(r[0]);
+            list << code;
+            addEntity(CompletaZeros(code, 2), r[1].toString());
+        }
+    } else if (party == QLatin1String("PR") || party == QLatin1String("CA")) {
+        const bool pr = party == QLatin1String("PR");
+        const db::Row r =
+            tx_->first(pr ? QStringLiteral("SELECT EMPRESA, NOME FROM TABEMPRESA WHERE TIPO = 1")
+                          : QStringLiteral("SELECT EMPRESA, NOME FROM TABEMPRESA WHERE TIPO = 2"));
+        if (r.size() == 0 || r[0].toString().trimmed() != ctx_.Empresa) {
+            endRun(QStringLiteral("A Entidade Selecionada não é do Tipo \"") +
+                       (pr ? QStringLiteral("PREFEITURA") : QStringLiteral("CÂMARA")) +
+                       QStringLiteral("\" como especificado.\nCorrija antes de Continuar!"),
+                   msg::Atencao, Icon::Warning, Outcome::Refused);
+        }
+        list << checkedCode(r[0]);
+        addEntity(list.first(), r[1].toString());
+    } else {
+        const db::Row r = tx_->first(
+            QStringLiteral("SELECT TIPO, EMPRESA, NOME FROM TABEMPRESA WHERE EMPRESA = ?"), {ctx_.Empresa});
+        const qint64 tipo = r.size() > 0 ? r[0].toInt() : 1;
+        if (r.size() == 0 || tipo == 1 || tipo == 2) {
+            endRun(QStringLiteral("A Entidade Selecionada não é do Tipo \"UNIDADES GESTORAS\" como "
+                                  "especificado.\nCorrija antes de Continuar!"),
+                   msg::Atencao, Icon::Warning, Outcome::Refused);
+        }
+        list << checkedCode(r[1]);
+        addEntity(list.first(), r[2].toString());
+    }
+    ctx_.ListaEntidades = list.join(QLatin1Char(','));
+}
+
+bool SimRun::ticked(const QString& code, const QString& entry) const {
+    Q_UNUSED(entry);
+    return !params_.desmarcados.contains(code);
+}
+
+int SimRun::tickedCount() const {
+    // Entries of the file list that are ticked: enabled by their group and
+    // not unticked one by one.
+    int n = 0;
+    const QStringList texts = params_.catalogo ? *params_.catalogo : catalogueText();
+    for (const QString& t : texts) {
+        const CatalogueRow row = parseCatalogueRow(t);
+        if (params_.grupos.contains(groupExtension(row)) && !params_.desmarcados.contains(row.codigo)) ++n;
+    }
+    return n;
+}
+
+void SimRun::callWriters() {
+    const bool budget = ctx_.Referencia == QLatin1String("00");
+    for (const CallGroup& g : callOrder()) {
+        if (g.budget != budget || !params_.grupos.contains(g.group)) continue;
+        if (g.group == QLatin1String("BAL"))
+            ctx_.LetraResponsavel =
+                ctx_.Responsavel == QLatin1String("PR") ? QStringLiteral("C") : QStringLiteral("G");
+        if (g.group == QLatin1String("PAT")) {
+            ctx_.FiltroExtra =
+                params_.mes() == QLatin1String("01")
+                    ? QStringLiteral(" AND (M.DATA_MOV <=") + ctx_.DataFinal + QStringLiteral(") ")
+                    : QStringLiteral(" AND (M.DATA_MOV >=") + ctx_.DataInicial +
+                          QStringLiteral(" AND M.DATA_MOV <=") + ctx_.DataFinal + QStringLiteral(") ");
+        }
+        for (const QString& code : g.codes) {
+            const auto it = writers_.find(code);
+            if (it != writers_.end()) {
+                it->second(*this);
+                continue;
+            }
+            // No writer in this module for the record: the file is listed as
+            // not generated here, and no file is written.
+            if (!iniciaArquivo(code)) continue;
+            file_.reset();
+            QFile::remove(ctx_.PastaSaida + ctx_.NomeArquivo);
+            status_[size_t(statusIndex_)].image = 4;
+            status_[size_t(statusIndex_)].linhas = QStringLiteral("-");
+            host_.statusRowChanged(statusIndex_, status_[size_t(statusIndex_)]);
+            advanceTotal();
+            host_.processEvents();
+        }
+    }
+}
+
+void SimRun::buildLabel() {
+    QString lista;
+    for (const StatusRow& r : status_) {
+        if (r.linhas.isEmpty() || r.linhas == QLatin1String("-")) continue;
+        lista += QStringLiteral("   ") + r.arquivo.left(2) + r.arquivo.mid(8, 4);
+    }
+    cover_.etiqueta.reset();
+    if (!trimBlank(lista).isEmpty()) {
+        const db::Row c = tx_->first(QStringLiteral("SELECT * FROM CADCLI"));
+        auto col = [&](const char* n) {
+            return c.size() && c.has(QLatin1String(n)) ? c[n].toString().trimmed() : QString();
+        };
+        const QString periodo =
+            params_.referenciaText().mid(5, 8) + QLatin1Char('/') + ctx_.Exercicio + Espacos(6);
+        cover_.etiqueta = EtiquetaRow{trimBlank(lista),
+                                      QStringLiteral("Município de ") + col("CID"),
+                                      col("CLNT1"),
+                                      periodo + QStringLiteral(" Disco ORIGINAL 1/1"),
+                                      periodo + QStringLiteral(" Disco BACKUP 1/1"),
+                                      QStringLiteral("Ass.: ") + col("PRE")};
+    }
+    saveDataset([this](const QString& p) { return cover_.saveEtiqueta(p); }, kDocEtiqueta);
+}
+
+RunResult SimRun::run() {
+    RunResult result;
+    bool archiveWritten = false;
+    host_.runStarted();
+    try {
+        resetRun();
+        tx_ = std::make_unique<db::Transaction>(conn_.begin(db::TxKind::Snapshot));
+        checkParameters();
+        // Saved datasets of this run start empty.
+        saveDataset([this](const QString& p) { return log_.save(p); }, kLogErros);
+        saveDataset([this](const QString& p) { return cover_.saveOficio(p); }, kDocOficio);
+        saveDataset([this](const QString& p) { return cover_.saveEntidades(p); }, kDocEntidade);
+        totalParts_ = tickedCount();
+        host_.totalProgress(0, totalParts_);
+        host_.sqlCleared();
+        prepareEntities();
+        filesToDelete_.clear();
+
+        ctx_.AnoMesInicial = ctx_.Exercicio + QStringLiteral("01");
+        ctx_.DataInicioExercicio = ctx_.Exercicio + QStringLiteral("0101");
+        ctx_.AnoMesReferencia = ctx_.Exercicio + params_.mes();
+        const QString letra = ctx_.Responsavel == QLatin1String("PR")   ? QStringLiteral("P")
+                              : ctx_.Responsavel == QLatin1String("CA") ? QStringLiteral("C")
+                                                                        : QStringLiteral("I");
+        nomeLote_ =
+            CompletaZeros(ctx_.Municipio, 3) + ctx_.AnoMesReferencia + letra + CompletaZeros(ctx_.Empresa, 6);
+        result.nomeLote = nomeLote_;
+        saveDataset([this](const QString& p) { return cover_.saveEntidades(p); }, kDocEntidade);
+
+        callWriters();
+        buildLabel();
+        host_.totalProgress(totalParts_, totalParts_);
+        host_.currentFile(QString());
+
+        if (log_.totalErros() == 0) {
+            if (params_.zipar && archiver_) {
+                const ArchiveResult a = archiver_(*this, nomeLote_);
+                archiveWritten = a.written;
+                if (a.written) result.archivePath = a.path;
+                if (a.failed) throw RunEnded{Outcome::Failed, a.error};
+            }
+            result.outcome = ctx_.HouveDados ? Outcome::Success : Outcome::NothingToExport;
+            result.message = ctx_.HouveDados ? msg::Sucesso : msg::Nenhum;
+            host_.message(result.message, msg::Atencao, Icon::Information);
+        } else {
+            result.outcome = Outcome::Errors;
+            result.message = msg::ComErro;
+            host_.message(result.message, msg::Atencao, Icon::Warning);
+            saveDataset([this](const QString& p) { return log_.save(p); }, kLogErros);
+            host_.showLog();
+        }
+    } catch (const RunEnded& e) {
+        result.outcome = e.outcome;
+        if (!e.message.isEmpty()) result.message = e.message;
+    } catch (const RunFailure& f) {
+        result.outcome = Outcome::Failed;
+        result.message = f.message;
+        host_.message(f.message, QStringLiteral("Erro"), Icon::Error);
+    } catch (const db::DbError& e) {
+        result.outcome = Outcome::Failed;
+        result.message = e.message();
+        host_.message(e.message(), QStringLiteral("Erro"), Icon::Error);
+    } catch (const std::exception& e) {
+        result.outcome = Outcome::Failed;
+        result.message = QString::fromLocal8Bit(e.what());
+        host_.message(result.message, QStringLiteral("Erro"), Icon::Error);
+    }
+    file_.reset();
+    cleanup(result, archiveWritten);
+    tx_.reset();
+    result.files = stats_;
+    host_.runFinished();
+    return result;
+}
+
+void SimRun::cleanup(RunResult& result, bool archiveWritten) {
+    advanceTotal();
+    host_.currentFile(QString());
+    if (params_.zipar) {
+        if (archiveWritten) {
+            for (const QString& f : filesToDelete_)
+                QFile::remove(f);
+        } else {
+            host_.message(msg::NaoZipou, msg::Atencao, Icon::Warning);
+            if (result.outcome == Outcome::Success || result.outcome == Outcome::NothingToExport) {
+                // The files are there, but the submission archive is not.
+                result.message = msg::NaoZipou;
+            }
+        }
+    }
+}
+
+void SimRun::advanceTotal() {
+    if (totalDone_ < totalParts_) ++totalDone_;
+    host_.totalProgress(totalDone_, totalParts_);
+}
+
+// ------------------------------------------------------------------ writer steps
+
+bool SimRun::iniciaArquivo(const QString& code) {
+    ctx_.UltimaLinha.clear();
+    ctx_.Advertencia = false;
+    log_.startFile();
+
+    const CatalogueDecision d = checkCatalogue(code, ctx_.Responsavel, ctx_.TipoEnvio,
+                                               params_.catalogo ? *params_.catalogo : catalogueText());
+    if (d.cancelsRun()) {
+        ctx_.Cancelado = true;
+        host_.message(d.message, msg::Atencao, Icon::Warning);
+        throw RunEnded{Outcome::Cancelled, d.message};
+    }
+    ctx_.CodigoArquivo = d.row.codigo;
+    ctx_.TituloArquivo = d.row.titulo;
+    ctx_.NomeArquivo = simFileName(d.row, ctx_.AnoMesReferencia);
+    ctx_.StatusArquivo = Status::Preenchendo;
+    host_.currentFile(ctx_.CodigoArquivo + QStringLiteral(" - ") + ctx_.TituloArquivo);
+
+    const bool produced = d.produced() && ticked(d.row.codigo, tickListEntry(d.row));
+    if (!produced) {
+        advanceTotal();
+        return false;
+    }
+    fileStatements_ = conn_.statementCount();
+    fileStartedMs_ = QDateTime::currentMSecsSinceEpoch();
+    escreveEstatus(); // adds the row and creates the empty file
+    return true;
+}
+
+void SimRun::abreConsulta(const QString& sql, const db::Params& params) {
+    host_.sqlText(QStringLiteral(" \n-- ############ ") + ctx_.CodigoArquivo + QStringLiteral(" - ") +
+                  ctx_.TituloArquivo + QStringLiteral(" (") + ctx_.NomeArquivo.toUpper() +
+                  QStringLiteral(") ############\n \n") + sql);
+    rows_ = tx_->query(sql, params);
+    cursor_ = 0;
+}
+
+db::ResultSet SimRun::consulta(const QString& sql, const db::Params& params) {
+    return tx_->query(sql, params);
+}
+
+void SimRun::iniciaLeitura() {
+    ctx_.HouveDados = true;
+    partialDone_ = 0;
+    host_.partialProgress(0, rows_.size());
+    ctx_.Valor1 = ctx_.Valor2 = ctx_.Valor3 = Decimal();
+    ctx_.Sequencial = 1;
+    cursor_ = 0;
+}
+
+void SimRun::gravaLinha(const QString& line) {
+    if (!file_) throw RunFailure{QStringLiteral("Arquivo não está aberto: ") + ctx_.NomeArquivo};
+    QByteArray bytes = cp1252::encode(line);
+    bytes.append("\r\n", 2);
+    if (file_->write(bytes) != bytes.size() || !file_->flush())
+        throw RunFailure{QStringLiteral("Erro ao gravar o arquivo ") + file_->fileName() +
+                         QStringLiteral(": ") + file_->errorString()};
+    ctx_.UltimaLinha = line;
+}
+
+void SimRun::proximoRegistro() {
+    ++cursor_;
+    ++partialDone_;
+    if ((partialDone_ & 63) == 0 || eof()) host_.partialProgress(partialDone_, rows_.size());
+}
+
+void SimRun::escreveOficio(int ordem, const Decimal& valor, const QString& obs) {
+    OficioRow r;
+    r.codigo = ctx_.CodigoArquivo;
+    r.ordem = ordem;
+    r.tipo = Direita(ctx_.NomeArquivo, 3);
+    r.arquivo = ctx_.NomeArquivo;
+    r.descricao = ctx_.TituloArquivo;
+    r.linhas = partialDone_;
+    r.valor = valor;
+    r.obs = obs;
+    cover_.oficio.push_back(r);
+    saveDataset([this](const QString& p) { return cover_.saveOficio(p); }, kDocOficio);
+    if (params_.zipar) filesToDelete_ << ctx_.PastaSaida + ctx_.NomeArquivo;
+}
+
+void SimRun::escreveErro(int coluna, const QString& id, const QString& erro, const QString& valorCampo,
+                         const QString& solucao) {
+    log_.escreveErro(ctx_, coluna, id, erro, valorCampo, solucao);
+}
+
+void SimRun::verificaTamanhoMinimo(int coluna, const QString& id, const QString& valor,
+                                   const QString& solucao) {
+    log_.verificaTamanhoMinimo(ctx_, coluna, id, valor, solucao);
+}
+
+void SimRun::arquivoObrigatorio(const QString& solucao) {
+    escreveErro(0, QStringLiteral("ARQUIVO OBRIGATÓRIO"),
+                QStringLiteral("ARQUIVO OBRIGATÓRIO E NÃO ESTA PRESENTE NESTA GERAÇÃO."),
+                QStringLiteral("SEM REGISTRO"), solucao);
+    ctx_.StatusArquivo = Status::ComErros;
+}
+
+void SimRun::finalizaArquivo() {
+    advanceTotal();
+    if (file_) file_->close();
+    file_.reset();
+    escreveEstatus();
+    FileStats s;
+    s.code = ctx_.CodigoArquivo;
+    s.file = ctx_.NomeArquivo;
+    s.statements = conn_.statementCount() - fileStatements_;
+    s.seconds = double(QDateTime::currentMSecsSinceEpoch() - fileStartedMs_) / 1000.0;
+    s.rows = partialDone_;
+    stats_.push_back(s);
+    rows_ = db::ResultSet();
+    partialDone_ = 0;
+    host_.processEvents();
+    if (host_.cancelRequested()) ctx_.Cancelado = true;
+    if (ctx_.Cancelado) {
+        host_.message(msg::Cancelada, msg::Atencao, Icon::Error);
+        host_.showLog();
+        throw RunEnded{Outcome::Cancelled, msg::Cancelada};
+    }
+}
+
+void SimRun::escreveEstatus() {
+    const QString path = ctx_.PastaSaida + ctx_.NomeArquivo;
+    if (ctx_.StatusArquivo == Status::Preenchendo) {
+        StatusRow row;
+        row.arquivo = ctx_.NomeArquivo;
+        row.descricao = ctx_.CodigoArquivo + QLatin1Char('-') + ctx_.TituloArquivo;
+        row.image = 2;
+        row.code = ctx_.CodigoArquivo;
+        row.title = ctx_.TituloArquivo;
+        status_.push_back(row);
+        statusIndex_ = int(status_.size()) - 1;
+        host_.statusRowAdded(row);
+        host_.processEvents();
+        QFile::remove(path);
+        file_ = std::make_unique<QFile>(path);
+        if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw RunFailure{QStringLiteral("Não foi possível criar o arquivo ") + path +
+                             QStringLiteral(": ") + file_->errorString()};
+        ctx_.StatusArquivo = Status::Sucesso;
+        return;
+    }
+    StatusRow& row = status_[size_t(statusIndex_)];
+    if (ctx_.StatusArquivo == Status::SemInformacao) {
+        QFile::remove(path);
+        row.image = 3;
+        row.linhas = QStringLiteral("-");
+    } else {
+        const int lines = std::max(0, countLines(path));
+        row.lineCount = lines;
+        const int shown = ctx_.StatusArquivo == Status::ComErros ? 1 : lines;
+        if (shown < 1) {
+            row.image = 3;
+        } else {
+            const QFileInfo fi(path);
+            row.linhas = QString::number(shown);
+            row.data = params_.hoje.toString(QStringLiteral("dd/MM/yyyy"));
+            row.bytes = fi.exists() ? fi.size() : 0;
+            row.tamanho = fi.exists() ? formatKb(fi.size()) : QStringLiteral("1 Kb");
+            row.caminho = QDir::toNativeSeparators(path);
+            row.image = ctx_.StatusArquivo.toInt();
+        }
+    }
+    host_.statusRowChanged(statusIndex_, row);
+}
+
+} // namespace velm::engine

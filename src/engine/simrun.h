@@ -1,0 +1,185 @@
+#pragma once
+// One SIM run: the run driver (parameter checks, entity list, run context,
+// the writers in their fixed order, the end of the run) and the steps every
+// record writer follows (begin file, open query, loop rows, write line,
+// report, cover-letter row, finish file).
+#include "core/coverdata.h"
+#include "core/errorlog.h"
+#include "core/runcontext.h"
+#include "core/statuslist.h"
+#include "db/firebird.h"
+#include "engine/host.h"
+#include "engine/runparams.h"
+
+#include <QFile>
+#include <QHash>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace velm::engine {
+
+class SimRun;
+using WriterFn = std::function<void(SimRun&)>;
+// Record code -> writer.
+using WriterSet = std::map<QString, WriterFn>;
+
+enum class Outcome {
+    Success,         // "Arquivos Gerados Com Sucesso!"
+    NothingToExport, // "Nenhum Arquivo para Ser Exportado....!"
+    Errors,          // the run counted errors
+    Refused,         // a parameter check refused the run
+    Cancelled,       // cancel button or a writer's fatal error
+    Failed,          // any other failure (database, files)
+};
+
+// Per-file figures for reports and benchmarks.
+struct FileStats {
+    QString code;
+    QString file;
+    qint64 statements = 0;
+    double seconds = 0;
+    int rows = 0;
+};
+
+struct RunResult {
+    Outcome outcome = Outcome::Failed;
+    QString message;     // the last message shown (outcome or failure)
+    QString archivePath; // the archive this run wrote, or empty
+    QString nomeLote;
+    std::vector<FileStats> files;
+};
+
+// Thrown inside a run to end it (after its message has been shown).
+struct RunEnded {
+    Outcome outcome;
+    QString message = {};
+};
+
+// The archive step is supplied by the packaging code.
+struct ArchiveResult {
+    bool written = false;
+    bool failed = false; // could not be written (disk, folder): the run failed
+    QString path;
+    QString error;
+};
+using ArchiveFn = std::function<ArchiveResult(SimRun&, const QString& nomeLote)>;
+
+class SimRun {
+  public:
+    SimRun(db::Connection& conn, RunHost& host, RunParams params, WriterSet writers);
+    ~SimRun();
+
+    // The whole run, steps 1 to 26 and the clean-up.
+    RunResult run();
+
+    void setArchiver(ArchiveFn fn) { archiver_ = std::move(fn); }
+
+    // ---- record-writer steps
+    // Decides whether the file is produced; when it is, creates it empty and
+    // adds its status row.
+    bool iniciaArquivo(const QString& code);
+    // Runs the writer's SELECT (shown on the SQL tab) and keeps its rows.
+    void abreConsulta(const QString& sql, const db::Params& params = {});
+    // Secondary query of a writer (lookups); not shown, not the row source.
+    db::ResultSet consulta(const QString& sql, const db::Params& params = {});
+    void iniciaLeitura();
+    void gravaLinha(const QString& line);
+    void proximoRegistro();
+    bool eof() const { return cursor_ >= int(rows_.rows.size()); }
+    const db::Row& registro() const { return rows_.rows.at(size_t(cursor_)); }
+    const db::ResultSet& consultaAtual() const { return rows_; }
+    int linhasProcessadas() const { return partialDone_; }
+    void escreveOficio(int ordem, const Decimal& valor, const QString& obs);
+    void escreveErro(int coluna, const QString& id, const QString& erro, const QString& valorCampo,
+                     const QString& solucao);
+    void verificaTamanhoMinimo(int coluna, const QString& id, const QString& valor, const QString& solucao);
+    void finalizaArquivo();
+    // The "ARQUIVO OBRIGATÓRIO" report of a required file without rows.
+    void arquivoObrigatorio(const QString& solucao);
+
+    // ---- shared state
+    RunContext& ctx() { return ctx_; }
+    const RunContext& ctx() const { return ctx_; }
+    const RunParams& params() const { return params_; }
+    RunHost& host() { return host_; }
+    db::Transaction& tx() { return *tx_; }
+    ErrorLog& log() { return log_; }
+    const std::vector<StatusRow>& statusRows() const { return status_; }
+    CoverData& cover() { return cover_; }
+    const QStringList& filesToDelete() const { return filesToDelete_; }
+    // Folder of the saved datasets (program folder, or the work folder when
+    // the program folder cannot be written).
+    QString dataFolder() const { return dataFolder_; }
+    // Per-run cache for writers' lookups (cleared at the start of a run).
+    QHash<QString, QVariant>& cache() { return cache_; }
+
+    // The order in which the driver calls the writers, by reference and group.
+    struct CallGroup {
+        bool budget;   // reference "00"
+        QString group; // "BAS", "ORC", ...
+        QStringList codes;
+    };
+    static const std::vector<CallGroup>& callOrder();
+
+  private:
+    void resetRun();
+    bool checkParameters();
+    void prepareEntities();
+    void callWriters();
+    void buildLabel();
+    void finishRun(RunResult& result);
+    void cleanup(RunResult& result, bool archiveWritten);
+    [[noreturn]] void endRun(const QString& text, const QString& title, Icon icon, Outcome outcome);
+    [[noreturn]] void refuse(const QString& text, Focus focus,
+                             const QString& title = QStringLiteral("Atenção"), Icon icon = Icon::Warning);
+    void escreveEstatus();
+    void saveDataset(const std::function<bool(const QString&)>& save, const QString& name);
+    void advanceTotal();
+    bool ticked(const QString& code, const QString& entry) const;
+    int tickedCount() const;
+
+    db::Connection& conn_;
+    RunHost& host_;
+    RunParams params_;
+    WriterSet writers_;
+    ArchiveFn archiver_;
+    std::unique_ptr<db::Transaction> tx_;
+
+    RunContext ctx_;
+    ErrorLog log_;
+    CoverData cover_;
+    std::vector<StatusRow> status_;
+    QStringList filesToDelete_;
+    QHash<QString, QVariant> cache_;
+    QString dataFolder_;
+    QString nomeLote_;
+    QString lote_;
+    QString clienteNome_;
+
+    // current file
+    std::unique_ptr<QFile> file_;
+    int statusIndex_ = -1;
+    db::ResultSet rows_;
+    int cursor_ = 0;
+    int partialDone_ = 0;
+    int totalDone_ = 0;
+    int totalParts_ = 0;
+    qint64 fileStatements_ = 0;
+    qint64 fileStartedMs_ = 0;
+    std::vector<FileStats> stats_;
+};
+
+// Message texts of the run.
+namespace msg {
+inline const QString Atencao = QStringLiteral("Atenção");
+inline const QString Sucesso = QStringLiteral("Arquivos Gerados Com Sucesso!");
+inline const QString Nenhum = QStringLiteral("Nenhum Arquivo para Ser Exportado....!");
+inline const QString ComErro =
+    QStringLiteral("Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!");
+inline const QString Cancelada = QStringLiteral("Operação Cancelada. Verifique os Erros ocorridos.");
+inline const QString NaoZipou =
+    QStringLiteral("Não foi possível zipar os arquivos!!\nOs mesmos deverão ser zipados manualmente");
+} // namespace msg
+
+} // namespace velm::engine
