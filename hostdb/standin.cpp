@@ -47,6 +47,7 @@ void createStandIn(const StandInOptions& o) {
     p.user = QStringLiteral("SYSDBA");
     p.password = QString();
     p.role = QString();
+    p.forcedWrites = false; // a stand-in: speed over durability while it is built
     {
         auto conn = db::Connection::create(p);
         try {

@@ -75,6 +75,7 @@ QByteArray dpbFor(const ConnectionParams& p, bool creating, int pageSize) {
         dpb->insertInt(&st, isc_dpb_page_size, pageSize);
         dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
         dpb->insertString(&st, isc_dpb_set_db_charset, "WIN1252");
+        if (!p.forcedWrites) dpb->insertInt(&st, isc_dpb_force_write, 0);
     }
     st.check();
     QByteArray out(reinterpret_cast<const char*>(dpb->getBuffer(&st)), int(dpb->getBufferLength(&st)));
@@ -682,9 +683,8 @@ QStringList splitSqlScript(const QString& script) {
         }
         if (c == QLatin1Char('/') && i + 1 < n && script[i + 1] == QLatin1Char('*')) {
             const qsizetype e = script.indexOf(QLatin1String("*/"), i + 2);
-            const qsizetype stop = e < 0 ? n : e + 2;
-            cur += script.mid(i, stop - i);
-            i = stop;
+            i = e < 0 ? n : e + 2;
+            cur += QLatin1Char(' '); // comments are not sent
             continue;
         }
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {

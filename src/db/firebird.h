@@ -42,6 +42,8 @@ struct ConnectionParams {
     QString password = QStringLiteral("tazo");
     QString role = QStringLiteral("RoleName");
     QString charset = QStringLiteral("WIN1252");
+    // Creation only: synchronous writes (off for scratch and stand-in databases).
+    bool forcedWrites = true;
 };
 
 enum class TxKind {

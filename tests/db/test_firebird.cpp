@@ -161,14 +161,14 @@ TEST(SqlScript, SplitsStatementsCommentsQuotesAndTerminators) {
         "-- a comment; not a statement\n"
         "CREATE TABLE A (X VARCHAR(5) DEFAULT 'a;b');\n"
         "/* block ; comment */ INSERT INTO A VALUES ('it''s;');\n"
-        "SET TERM ^ ;\n"
+        "/* before */ SET TERM ^ ;\n"
         "CREATE PROCEDURE P RETURNS (X INTEGER) AS BEGIN X = 1; SUSPEND; END^\n"
         "SET TERM ; ^\n"
         "COMMENT ON TABLE A IS 'x';\n");
     const QStringList parts = db::splitSqlScript(script);
     ASSERT_EQ(parts.size(), 4) << parts.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(parts[0], QStringLiteral("CREATE TABLE A (X VARCHAR(5) DEFAULT 'a;b')"));
-    EXPECT_TRUE(parts[1].endsWith(QStringLiteral("INSERT INTO A VALUES ('it''s;')")));
+    EXPECT_EQ(parts[1], QStringLiteral("INSERT INTO A VALUES ('it''s;')"));
     EXPECT_TRUE(parts[2].startsWith(QStringLiteral("CREATE PROCEDURE P")));
     EXPECT_TRUE(parts[2].endsWith(QStringLiteral("SUSPEND; END")));
     EXPECT_EQ(parts[3], QStringLiteral("COMMENT ON TABLE A IS 'x'"));

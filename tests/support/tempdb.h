@@ -14,6 +14,7 @@ inline db::ConnectionParams embeddedAdmin(const QString& path) {
     p.user = QStringLiteral("SYSDBA");
     p.password.clear();
     p.role.clear();
+    p.forcedWrites = false;
     return p;
 }
 
