@@ -66,7 +66,7 @@ bool DataPacket::load(const QString& path, QString* error) {
     rows.clear();
     QXmlStreamReader r(&f);
     while (!r.atEnd()) {
-        if (!r.readNextStartElement()) continue;
+        if (r.readNext() != QXmlStreamReader::StartElement) continue;
         if (r.name() == QLatin1String("FIELD")) {
             const auto a = r.attributes();
             fields.push_back({a.value(QLatin1String("attrname")).toString(), a.value(QLatin1String("fieldtype")).toString(),
