@@ -1,0 +1,10 @@
+// Personnel records (.CPF).
+#include "records/records.h"
+
+#include "engine/recordspec.h"
+
+namespace velm::records {
+
+void addCpf(engine::WriterSet& set) { Q_UNUSED(set); }
+
+} // namespace velm::records

@@ -1,0 +1,10 @@
+// Expenditure document records (.DCD).
+#include "records/records.h"
+
+#include "engine/recordspec.h"
+
+namespace velm::records {
+
+void addDcd(engine::WriterSet& set) { Q_UNUSED(set); }
+
+} // namespace velm::records

@@ -1,0 +1,10 @@
+// Revenue document records (.DCR).
+#include "records/records.h"
+
+#include "engine/recordspec.h"
+
+namespace velm::records {
+
+void addDcr(engine::WriterSet& set) { Q_UNUSED(set); }
+
+} // namespace velm::records

@@ -1,0 +1,10 @@
+// Other-document and public-works records (.OUT, .OSE).
+#include "records/records.h"
+
+#include "engine/recordspec.h"
+
+namespace velm::records {
+
+void addOut(engine::WriterSet& set) { Q_UNUSED(set); }
+
+} // namespace velm::records
