@@ -25,8 +25,31 @@ using namespace velm::engine;
 
 namespace {
 
-QTextStream& err() {
-    static QTextStream s(stderr);
+// Unbuffered writes to stderr, so progress shows as it happens and nothing is
+// lost at exit.
+class ErrStream {
+public:
+    ErrStream& operator<<(const QString& s) {
+        buf_ += s;
+        return *this;
+    }
+    ErrStream& operator<<(const char* s) { return *this << QString::fromUtf8(s); }
+    ErrStream& operator<<(qint64 n) { return *this << QString::number(n); }
+    ErrStream& operator<<(int n) { return *this << QString::number(n); }
+    ErrStream& operator<<(QTextStreamFunction) {
+        const QByteArray bytes = (buf_ + QLatin1Char('\n')).toUtf8();
+        fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+        fflush(stderr);
+        buf_.clear();
+        return *this;
+    }
+
+private:
+    QString buf_;
+};
+
+ErrStream& err() {
+    static ErrStream s;
     return s;
 }
 

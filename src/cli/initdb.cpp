@@ -10,8 +10,9 @@
 namespace velm::cli {
 
 void fail(const QString& message) {
-    QTextStream err(stderr);
-    err << "velm-sim: " << message << Qt::endl;
+    const QByteArray bytes = (QStringLiteral("velm-sim: ") + message + QLatin1Char('\n')).toUtf8();
+    fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    fflush(stderr);
 }
 
 namespace {

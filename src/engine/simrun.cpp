@@ -230,6 +230,7 @@ void SimRun::prepareEntities() {
         list << checkedCode(r[1]);
         addEntity(list.first(), r[2].toString());
     }
+    if (list.isEmpty()) throw RunFailure{QStringLiteral("Nenhuma entidade encontrada em TABEMPRESA para esta exportação.")};
     ctx_.ListaEntidades = list.join(QLatin1Char(','));
 }
 
