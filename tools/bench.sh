@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Benchmark: a monthly generation of the demo municipality at several scales.
+# Prints, per scale, the statements, seconds and rows of each file, the peak
+# memory of the run, and the expense balance annex computed set-based against
+# the per-line method on the same data.
+set -euo pipefail
+BUILD="$1"; shift || true
+SCALES=("${@:-1 5 20}")
+read -r -a SCALES <<< "${SCALES[*]}"
+SIM="$BUILD/bin/velm-sim"
+DIR="$BUILD/bench"
+YEAR=2015
+MONTH="${VELM_BENCH_MONTH:-06}"
+mkdir -p "$DIR"
+
+for n in "${SCALES[@]}"; do
+  db="$DIR/scale$n.fdb"
+  if [[ ! -f "$db" ]]; then
+    echo "== creating the demo at scale $n"
+    /usr/bin/time -f "   created in %e s" "$SIM" init-db --database "$db" --year "$YEAR" --demo --scale "$n"
+  fi
+  out="$DIR/out$n"; rm -rf "$out"; mkdir -p "$out"
+  echo
+  echo "== scale $n: monthly generation, reference $MONTH"
+  set +e
+  /usr/bin/time -f "peak memory: %M KB   wall: %e s" \
+    "$SIM" generate --database "$db" --municipality 057 --entity 1 --reference "$MONTH" --party PR \
+      --output "$out" --work-dir "$out/work" --quiet --stats >"$out/summary.txt" 2>"$out/stats.txt"
+  rc=$?
+  set -e
+  grep -v '^\[' "$out/stats.txt" | column -t
+  echo "exit code: $rc (0 ok, 2 generated with errors)"
+  if "$SIM" bench-annex --help >/dev/null 2>&1; then
+    "$SIM" bench-annex --database "$db" --reference "$MONTH"
+  fi
+done
