@@ -11,6 +11,7 @@ run() {
   local name="$1"; shift
   echo
   echo "== $name"
+  mkdir -p "$OUT/$name"
   "$SIM" generate --program-dir "$DEMO" --municipality 057 --entity 1 --party PR \
     --output "$OUT/$name" --json "$OUT/$name.json" --quiet "$@"
   local rc=$?
