@@ -1,7 +1,7 @@
 #pragma once
 // Print preview of the submission's documents: a maximised window at 100 %
 // zoom, from which the user prints the document or saves it to a file.
-#include "app/reports.h"
+#include "reports/reports.h"
 
 #include <QDate>
 #include <optional>

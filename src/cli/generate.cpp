@@ -7,6 +7,7 @@
 #include "engine/archive.h"
 #include "engine/simrun.h"
 #include "records/records.h"
+#include "reports/reports.h"
 
 #include <QCommandLineParser>
 #include <QCryptographicHash>
@@ -156,6 +157,8 @@ int generate(const QStringList& args) {
     opt("output", "Output directory (files go to its PAAAA sub-folder).", "DIR");
     opt("work-dir", "Folder for the saved datasets when the program folder is not writable.", "DIR");
     opt("json", "Write the run report as JSON.", "FILE");
+    opt("print-dir", "Write the cover letter, the label and (with errors) the error report as PDF files here.",
+        "DIR");
     opt("year", "Exercise year (default: the host client's).", "YYYY");
     opt("quiet", "No progress on stderr.");
     opt("stats", "Print statements, seconds and rows per file on stderr.");
@@ -270,6 +273,46 @@ int generate(const QStringList& args) {
                   << s.rows << Qt::endl;
     }
 
+    // The printed documents, as PDF files.
+    QJsonArray printed;
+    bool printFailed = false;
+    if (p.isSet(QStringLiteral("print-dir")) && result.outcome != Outcome::Refused) {
+        const QString dir = QDir(val("print-dir")).absolutePath();
+        QDir().mkpath(dir);
+        reports::ClienteInfo cliente;
+        try {
+            db::Transaction tx = conn->begin(db::TxKind::Snapshot);
+            const db::Row c = tx.first(QStringLiteral("SELECT * FROM CADCLI"));
+            auto col = [&](const char* n) { return c.size() && c.has(QLatin1String(n)) ? c[n].toString().trimmed() : QString(); };
+            cliente = {col("CLNT1"), col("ENDERE"), col("CGC"), col("CID"), run.ctx().Exercicio};
+        } catch (const db::DbError&) {
+        }
+        auto report = [&](const QString& name, bool ok, const QString& error) {
+            if (ok) {
+                printed.append(QDir(dir).filePath(name));
+                if (!host.quiet) err() << "Impresso: " << QDir(dir).filePath(name) << Qt::endl;
+            } else if (error == reports::kSemEtiqueta) {
+                host.message(error, QStringLiteral("Atenção"), Icon::Warning);
+            } else {
+                printFailed = true;
+                fail(QStringLiteral("não foi possível gravar ") + QDir(dir).filePath(name) + QStringLiteral(": ") + error);
+            }
+        };
+        QString error;
+        bool ok = reports::writeOficioPdf(QDir(dir).filePath(QStringLiteral("OFICIO.pdf")), run.cover(), cliente,
+                                          rp.hoje.isValid() ? rp.hoje : QDate::currentDate(), &error);
+        report(QStringLiteral("OFICIO.pdf"), ok, error);
+        error.clear();
+        ok = reports::writeEtiquetaPdf(QDir(dir).filePath(QStringLiteral("ETIQUETA.pdf")), run.cover().etiqueta, &error);
+        report(QStringLiteral("ETIQUETA.pdf"), ok, error);
+        if (run.log().totalErros() > 0) {
+            error.clear();
+            ok = reports::writeRelatorioErrosPdf(QDir(dir).filePath(QStringLiteral("RELATORIO_ERROS.pdf")),
+                                                 run.log().rows(), cliente, &error);
+            report(QStringLiteral("RELATORIO_ERROS.pdf"), ok, error);
+        }
+    }
+
     if (p.isSet(QStringLiteral("json"))) {
         QJsonObject params{{"municipality", rp.municipio},
                            {"entity", rp.empresa},
@@ -332,6 +375,7 @@ int generate(const QStringList& args) {
             return kFailure;
         }
     }
+    if (printFailed) return kFailure;
     return exitCode(result.outcome);
 }
 

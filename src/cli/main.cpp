@@ -3,6 +3,11 @@
 #include "cli/commands.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <memory>
+#include <QDir>
+#include <QFile>
+#include <unistd.h>
 #include <QTextStream>
 
 namespace {
@@ -24,7 +29,25 @@ const char* kUsage = "usage: velm-sim COMMAND [options]\n"
 }
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // Printing to PDF needs the font machinery of a GUI application, but never
+    // a display: it runs on the offscreen platform.
+    bool printing = false;
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--print-dir") == 0 || qstrncmp(argv[i], "--print-dir=", 12) == 0) printing = true;
+    std::unique_ptr<QCoreApplication> holder;
+    if (printing) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            const QByteArray runtime = QDir::tempPath().toLocal8Bit() + "/velm-runtime-" + QByteArray::number(getuid());
+            QDir().mkpath(QString::fromLocal8Bit(runtime));
+            QFile::setPermissions(QString::fromLocal8Bit(runtime), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            qputenv("XDG_RUNTIME_DIR", runtime);
+        }
+        holder = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        holder = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication& app = *holder;
     QCoreApplication::setApplicationName(QStringLiteral("velm-sim"));
     QStringList args = app.arguments();
     if (args.size() < 2 || args[1] == QLatin1String("--help") || args[1] == QLatin1String("-h")) {

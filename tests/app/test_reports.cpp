@@ -1,6 +1,6 @@
 // The printed documents are checked the way a reader sees them: each one is
 // written as a PDF and read back with poppler's pdftotext and pdfinfo.
-#include "app/reports.h"
+#include "reports/reports.h"
 #include "support/printers.h"
 
 #include <gtest/gtest.h>

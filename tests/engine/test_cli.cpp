@@ -86,3 +86,26 @@ TEST(Cli, BudgetRunWritesFilesAndJsonReport) {
     EXPECT_EQ(stats[0]["statements"].toInt(), 1);
     EXPECT_TRUE(report["log"].toArray().isEmpty());
 }
+
+TEST(Cli, PrintDirWritesTheDocumentsAndAFailedPrintFailsTheRun) {
+    test::Fixture fx;
+    seedMinimal(fx);
+    fx.exec("UPDATE TABEMPRESA SET CEP = NULL"); // one error: the organ has no postal code
+    fx.conn.reset();
+    QDir().mkpath(fx.out());
+    const QString print = fx.dir.filePath("impressos");
+    const QStringList args = {"generate", "--database", fx.path, "--municipality", "057", "--entity", "1",
+                              "--reference", "00", "--party", "PR", "--files", "OR.BAS", "--output", fx.out(),
+                              "--work-dir", fx.dir.filePath("w"), "--quiet"};
+    const Result r = sim(args + QStringList{"--print-dir", print});
+    EXPECT_EQ(r.code, 2) << r.err.toStdString();
+    for (const char* f : {"OFICIO.pdf", "ETIQUETA.pdf", "RELATORIO_ERROS.pdf"})
+        EXPECT_TRUE(QFileInfo(QDir(print).filePath(f)).size() > 1000) << f;
+
+    QFile blocker(fx.dir.filePath("arquivo"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const Result bad = sim(args + QStringList{"--print-dir", blocker.fileName() + "/sub"});
+    EXPECT_EQ(bad.code, 4);
+    EXPECT_TRUE(bad.err.contains(QStringLiteral("não foi possível gravar"))) << bad.err.toStdString();
+}

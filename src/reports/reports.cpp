@@ -1,4 +1,4 @@
-#include "app/reports.h"
+#include "reports/reports.h"
 
 #include "core/encoders.h"
 
