@@ -5,6 +5,7 @@
 // arguments always give the same rows.
 #include "standin.h"
 
+#include "demo_assets.h"
 #include "demo_catalog.h"
 #include "demo_support.h"
 #include "db/firebird.h"
@@ -1834,6 +1835,7 @@ void fillDemo(db::Connection& conn, int year, int scale) {
     b.build();
     db::Transaction tx = conn.begin();
     b.write(tx);
+    demo::writeDemoAssets(tx, year, scale);
     tx.commit();
 }
 

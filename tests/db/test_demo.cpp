@@ -32,7 +32,7 @@ QByteArray contentDigest(db::Transaction& tx) {
         {"DESPES", "PKEMP"},         {"DESLIQ", "PKEMP, NUMSUB"},  {"DESSUB", "PKEMP, NUMSUB"},
         {"RECEIT", "PKREC"},         {"DESCON", "CONTA"},          {"DESFOR", "CODIF"},
         {"TCMCE_GEST", "CODIGO"},    {"DESALD", "ID"},             {"RATEIO_PAGAMENTO", "ID"},
-        {"NOTA", "PKEMP, NUMSUB, NOTA"},
+        {"NOTA", "PKEMP, NUMSUB, NOTA"}, {"PT_CADPAT", "CODIGO_PAT"},   {"PT_MOVBEM", "CODIGO_MOV"},
     };
     QCryptographicHash h(QCryptographicHash::Sha256);
     for (const auto& t : tables) {
@@ -331,6 +331,21 @@ TEST_F(DemoDatabase, MonthlyRunStatementsFindRows) {
     EXPECT_GT(scalar(moved.arg("VIEWLIQ L INNER JOIN DESPES P ON P.PKEMP = L.PKEMP", "P.FICHA", "L.DATAE", di, df)),
               0);
     EXPECT_GT(scalar(moved.arg("DESSUB L INNER JOIN DESPES P ON P.PKEMP = L.PKEMP", "P.FICHA", "L.DTPAG", di, df)),
+              0);
+}
+
+TEST_F(DemoDatabase, AssetRegisterHasTheOpeningInventoryAndMonthlyMovements) {
+    // The consolidated Prefeitura's assets: incorporations up to the end of
+    // January (the opening inventory) and incorporations, revaluations and
+    // write-offs in March, each destination with its person in charge.
+    const QString moves = QStringLiteral("SELECT COUNT(*) FROM PT_MOVBEM M INNER JOIN PT_CADPAT P ON P.CODIGO_PAT = "
+                                         "M.CODIGO_PAT_MOV WHERE P.EMPRESA_PAT IN (1,3) AND M.TIPO_MOV IN (%1) AND %2");
+    EXPECT_GT(scalar(moves.arg("'A'", "M.DATA_MOV < '01.01.2015'")), 0);
+    EXPECT_GT(scalar(moves.arg("'A'", "M.DATA_MOV BETWEEN '01.01.2015' AND '31.01.2015'")), 0);
+    EXPECT_GT(scalar(moves.arg("'A'", "M.DATA_MOV BETWEEN '01.03.2015' AND '31.03.2015'")), 0);
+    EXPECT_GT(scalar(moves.arg("'R','B'", "M.DATA_MOV BETWEEN '01.03.2015' AND '31.03.2015'")), 0);
+    EXPECT_EQ(count("SELECT D.CODIGO_DES FROM PT_CADPATD D WHERE NOT EXISTS (SELECT 1 FROM TCMCE_GEST G "
+                    "WHERE G.CODLO = D.PODER_DES || D.ORGAO_DES || D.UNIDADE_DES AND G.TIPO = '2')"),
               0);
 }
 
