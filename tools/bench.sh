@@ -23,14 +23,19 @@ for n in "${SCALES[@]}"; do
   echo
   echo "== scale $n: monthly generation, reference $MONTH"
   set +e
-  /usr/bin/time -f "peak memory: %M KB   wall: %e s" \
+  /usr/bin/time -o "$out/time.txt" -f "peak memory: %M KB   wall: %e s" \
     "$SIM" generate --database "$db" --municipality 057 --entity 1 --reference "$MONTH" --party PR \
       --output "$out" --work-dir "$out/work" --quiet --stats >"$out/summary.txt" 2>"$out/stats.txt"
   rc=$?
   set -e
   grep -v '^\[' "$out/stats.txt" | column -t
+  cat "$out/time.txt"
   echo "exit code: $rc (0 ok, 2 generated with errors)"
-  if "$SIM" bench-annex --help >/dev/null 2>&1; then
+  # The per-line method sends 1 + 20 statements per allocation line: minutes
+  # at large scales, so it is compared up to VELM_BENCH_PERLINE_MAX (default 5).
+  if (( n <= ${VELM_BENCH_PERLINE_MAX:-5} )); then
     "$SIM" bench-annex --database "$db" --reference "$MONTH"
+  else
+    "$SIM" bench-annex --database "$db" --reference "$MONTH" --grouped-only
   fi
 done

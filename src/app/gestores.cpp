@@ -5,6 +5,7 @@
 #include "app/funcoesregistro.h"
 #include "app/modeloregistro.h"
 #include "app/pesquisaunidade.h"
+#include "app/velmdbgrid.h"
 #include "registers/gestores.h"
 
 #include <QComboBox>

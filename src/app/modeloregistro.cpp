@@ -108,7 +108,8 @@ Qt::ItemFlags ModeloRegistro::flags(const QModelIndex& index) const {
 }
 
 bool ModeloRegistro::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || role != Qt::EditRole) return false;
+    if (!index.isValid() || role != Qt::EditRole || index.row() >= rowCount() || index.column() >= columnCount())
+        return false;
     const Column& col = tabela_.columns()[size_t(index.column())];
     bool ok = true;
     const db::Value v = deVariant(col, value, &ok);

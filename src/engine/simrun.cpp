@@ -340,6 +340,7 @@ RunResult SimRun::run() {
 
         callWriters();
         buildLabel();
+        totalDone_ = totalParts_;
         host_.totalProgress(totalParts_, totalParts_);
         host_.currentFile(QString());
 

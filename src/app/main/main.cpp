@@ -4,6 +4,7 @@
 #include "app/basedados.h"
 #include "app/dmimg.h"
 #include "app/funcoes.h"
+#include "app/impressoessim.h"
 #include "app/principaltcmce.h"
 #include "core/hostconfig.h"
 
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
 
     const ArgumentosModulo argumentos = LeArgumentos(QCoreApplication::arguments());
     if (!argumentos.pastaPrograma.isEmpty()) DefinePastaPrograma(argumentos.pastaPrograma);
+
+    InstalaImpressoes();
 
     // Start order: data module, image module, main window.
     Tdm dm(velm::HostConfig::fromEnvironment(PastaPrograma()));
