@@ -384,3 +384,28 @@ TEST(Run, ArchiveHoldsThisRunsFilesAndThenTheyAreDeleted) {
     EXPECT_TRUE(QFile::exists(pasta + "OR201501.BAS"));
     EXPECT_FALSE(QFile::exists(zipPath));
 }
+
+TEST(Run, StatusRowsForEmptyAndFilledFiles) {
+    test::Fixture fx;
+    seed(fx);
+    WriterSet set = twoWriters();
+    auto empty = std::make_shared<RecordSpec>();
+    empty->code = "104";
+    empty->query = [](SimRun&) { return Query{"SELECT CLNT1 FROM CADCLI WHERE 1 = 0", {}}; };
+    empty->fields = {fld::record("104")};
+    set["104"] = [empty](SimRun& run) { runRecord(run, *empty); };
+    test::RecordingHost host;
+    SimRun run(*fx.conn, host, budgetParams(fx), set);
+    EXPECT_EQ(run.run().outcome, Outcome::Success);
+    ASSERT_EQ(run.statusRows().size(), 2u);
+    const StatusRow& filled = run.statusRows()[0];
+    EXPECT_EQ(filled.image, 1);
+    EXPECT_EQ(filled.linhas, "1");
+    EXPECT_EQ(filled.tamanho, "0,02 Kb");
+    const StatusRow& none = run.statusRows()[1];
+    EXPECT_EQ(none.image, 3);
+    EXPECT_EQ(none.linhas, "-");
+    EXPECT_FALSE(QFile::exists(fx.out() + "PAAAA/UO201501.BAS")) << "a file without information is deleted";
+    EXPECT_EQ(formatKb(2048), "2,00 Kb");
+    EXPECT_EQ(formatKb(1536 * 1024), "1.536,00 Kb");
+}
