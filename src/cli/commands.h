@@ -15,6 +15,8 @@ enum Exit {
 int initDb(const QStringList& args);
 int initProgramDir(const QStringList& args);
 int generate(const QStringList& args);
+int importManagers(const QStringList& args);
+int courtTable(const QStringList& args);
 int benchAnnex(const QStringList& args);
 
 // Prints one line on stderr.

@@ -17,6 +17,8 @@ const char* kUsage = "usage: velm-sim COMMAND [options]\n"
                      "  generate            produce the SIM files of one submission\n"
                      "  init-db             create a stand-in host database\n"
                      "  init-program-dir    lay out a program folder with a stand-in database\n"
+                     "  import-managers     load a managers file (GE*.BAS) into TCMCE_GEST\n"
+                     "  court-table         export or import a court code table (EXTRA_ORC, FONTE_RECURSO)\n"
     "  bench-annex         time the expense balance annex, grouped against per line\n"
                      "\n"
                      "Run 'velm-sim COMMAND --help' for the options of a command.\n"
@@ -61,6 +63,8 @@ int main(int argc, char** argv) {
     if (cmd == QLatin1String("init-db")) return velm::cli::initDb(rest);
     if (cmd == QLatin1String("init-program-dir")) return velm::cli::initProgramDir(rest);
     if (cmd == QLatin1String("generate")) return velm::cli::generate(rest);
+    if (cmd == QLatin1String("import-managers")) return velm::cli::importManagers(rest);
+    if (cmd == QLatin1String("court-table")) return velm::cli::courtTable(rest);
     if (cmd == QLatin1String("bench-annex")) return velm::cli::benchAnnex(rest);
     velm::cli::fail(QStringLiteral("unknown command: %1").arg(cmd));
     QTextStream(stderr) << kUsage;

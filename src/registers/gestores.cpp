@@ -1,0 +1,425 @@
+#include "registers/gestores.h"
+
+#include "core/cp1252.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace velm::registers {
+
+namespace {
+
+QPair<QString, QString> par(const char16_t* shown, const char* code) {
+    return {QString::fromUtf16(shown), QString::fromLatin1(code)};
+}
+
+Column col(const char* name, ColumnType type, int width, const char* title = nullptr) {
+    Column c;
+    c.name = QString::fromLatin1(name);
+    c.type = type;
+    c.width = width;
+    if (title) c.title = QString::fromUtf8(title);
+    return c;
+}
+
+Column keyCol(const char* name, const char* title = nullptr) {
+    Column c = col(name, ColumnType::Integer, 10, title);
+    c.key = true;
+    c.required = true;
+    return c;
+}
+
+// The court codes of a host row are free text; only whole numbers take part
+// in a comparison with a number.
+QString numero(const char* column) {
+    const QString c = QString::fromLatin1(column);
+    return QStringLiteral("CASE WHEN TRIM(") + c + QStringLiteral(") SIMILAR TO '[0-9]{1,18}' THEN CAST(TRIM(") +
+           c + QStringLiteral(") AS BIGINT) END");
+}
+
+const QString kUnidadesSelect = QStringLiteral(
+    "SELECT DISTINCT U.PODER, U.ORGAO, U.UNIDADE, U.NOME, U.CODLO FROM TABUNIDADE U INNER JOIN DESDIS D ON "
+    "D.PODER = U.PODER AND D.ORGAO = U.ORGAO AND D.UNIDADE = U.UNIDADE WHERE D.EXTRA = 'N'");
+const QString kUnidadesOrdem = QStringLiteral(" ORDER BY U.PODER, U.ORGAO, U.UNIDADE, U.NOME");
+
+Unidade unidadeDe(const db::Row& r) {
+    return {r["PODER"].toString(), r["ORGAO"].toString(), r["UNIDADE"].toString(), r["NOME"].toString(),
+            r["CODLO"].toString()};
+}
+
+bool wholeNumber(const QString& s, qint64* out) {
+    if (s.isEmpty() || s.size() > 18) return false;
+    for (QChar c : s)
+        if (c.unicode() < u'0' || c.unicode() > u'9') return false;
+    *out = s.toLongLong();
+    return true;
+}
+
+} // namespace
+
+const CodeList& ingressoCodes() {
+    static const CodeList l = {
+        par(u"Nomeação de Cargo Efetivo", "C"),
+        par(u"Admissão em Emprego Público", "M"),
+        par(u"Nomeação de Cargo Comissionado", "N"),
+        par(u"Contratação por Tempo Determinado", "T"),
+        par(u"Regime Especial", "R"),
+        par(u"Contratação por Temporária (autônomos)", "D"),
+        par(u"Estágio ou Bolsa", "G"),
+        par(u"Eleição", "E"),
+        par(u"Beneficiário de pensão", "P"),
+        par(u"Convênio", "V"),
+        par(u"Cargo Político Administrativo", "S"),
+    };
+    return l;
+}
+
+const CodeList& vinculoCodes() {
+    static const CodeList l = {
+        par(u"Cargo Efetivo", "J"),
+        par(u"Emprego Público", "M"),
+        par(u"Cargo Comissionado", "E"),
+        par(u"Cargo Eletivo", "L"),
+        par(u"Estagiário ou Bolsista", "F"),
+        par(u"Prestador de Serviço (contratos)", "H"),
+        par(u"Regime Especial", "I"),
+        par(u"Pensionista", "P"),
+        par(u"Conveniado", "V"),
+        par(u"Político Administrativo", "S"),
+        par(u"Cargo Efetivo – Ativ. Adicional", "A"),
+        par(u"Emprego Público – Ativ. Adicional", "B"),
+        par(u"Prestação de Serviço (contratos) – Ativ. Adicional", "C"),
+        par(u"Regime Especial – Ativ. Adicional", "D"),
+        {QString(), QString()},
+    };
+    return l;
+}
+
+const CodeList& cargoCodes() {
+    static const CodeList l = [] {
+        const std::pair<const char*, const char16_t*> cargos[] = {
+            {"00", u"Prefeito"},
+            {"01", u"Vice-Prefeito"},
+            {"02", u"Presidente da Câmara"},
+            {"03", u"Secretário"},
+            {"04", u"Coordenador ou Gerente de Fundo"},
+            {"05", u"Superintendente de Órgão"},
+            {"06", u"Presidente de Órgão"},
+            {"10", u"Procurador Municipal"},
+            {"11", u"Diretor Geral de Órgão"},
+            {"20", u"Subsecretário"},
+            {"30", u"Coordenador"},
+            {"31", u"Diretor"},
+            {"32", u"Diretor de Departamento"},
+            {"33", u"Diretor de Divisão"},
+            {"40", u"Gerente de Célula"},
+            {"41", u"Diretor de Núcleo"},
+            {"42", u"Diretor de Centro"},
+            {"50", u"Diretor de Função"},
+            {"51", u"Diretor de Programa"},
+            {"52", u"Diretor de Sub-programa"},
+            {"53", u"Gerente de Projeto"},
+            {"54", u"Coordenador de Atividade"},
+            {"55", u"Diretor de Subfunção"},
+            {"56", u"Agente Público"},
+            {"57", u"Pensionista"},
+            {"58", u"Vereador"},
+            {"90", u"Outros Cargos"},
+        };
+        CodeList out;
+        for (const auto& [code, title] : cargos)
+            out.push_back({QString::fromLatin1(code) + QStringLiteral(" - ") + QString::fromUtf16(title),
+                           QString::fromLatin1(code)});
+        return out;
+    }();
+    return l;
+}
+
+const CodeList& tipoCodes() {
+    static const CodeList l = {
+        par(u"ORDENADOR DE DESPESA", "1"),
+        par(u"RESPONSÁVEL PATRIMONIO", "2"),
+        par(u"RESPONSÁVEL LICITAÇÃO", "3"),
+    };
+    return l;
+}
+
+TableDefinition gestorTable() {
+    TableDefinition t;
+    t.table = QStringLiteral("TCMCE_GEST");
+    Column unidade = col("UNIDADE", ColumnType::Text, 60);
+    unidade.writable = false;
+    t.columns = {keyCol("CODIGO"),
+                 col("CODLO", ColumnType::Text, 8),
+                 unidade,
+                 col("CPF", ColumnType::Text, 18),
+                 col("NOME", ColumnType::Text, 40),
+                 col("INGRESSO", ColumnType::Text, 1),
+                 col("VINCULO", ColumnType::Text, 1),
+                 col("NOMEACAO", ColumnType::Text, 10),
+                 col("NUMEXP", ColumnType::Text, 10),
+                 col("DT_INICIO", ColumnType::Date, 10),
+                 col("DT_FIM", ColumnType::Date, 10),
+                 col("CARGO", ColumnType::Text, 2),
+                 col("TIPO", ColumnType::Text, 1)};
+    // The unit's name comes from a sub-select, so that two host units with
+    // the same CODLO cannot show one manager twice.
+    t.selectSql = QStringLiteral("SELECT G.*, (SELECT FIRST 1 T.NOME FROM TABUNIDADE T WHERE T.CODLO = G.CODLO "
+                                 "ORDER BY T.PODER, T.ORGAO, T.UNIDADE) AS UNIDADE FROM TCMCE_GEST G "
+                                 "WHERE G.CODIGO = ?");
+    return t;
+}
+
+ListDefinition gestorList() {
+    ListDefinition l;
+    l.select = QStringLiteral("SELECT CODIGO, NOME, DT_INICIO, DT_FIM, TIPO, CODLO FROM TCMCE_GEST");
+    l.orderBy = QStringLiteral("ORDER BY NOME");
+    l.codeColumn = QStringLiteral("CODIGO");
+    l.nameColumn = QStringLiteral("NOME");
+    l.columns = {keyCol("CODIGO", " CÓDIGO"),
+                 col("NOME", ColumnType::Text, 40, " NOME"),
+                 col("DT_INICIO", ColumnType::Date, 10, " DT INÍCIO"),
+                 col("DT_FIM", ColumnType::Date, 10, " DT FIM"),
+                 col("TIPO", ColumnType::Text, 1, " TP"),
+                 col("CODLO", ColumnType::Text, 8)};
+    return l;
+}
+
+TableDefinition responsavelTable() {
+    TableDefinition t;
+    t.table = QStringLiteral("TCMCE_RESP");
+    t.columns = {keyCol("CODIGO"),
+                 col("GESTOR_CPF", ColumnType::Text, 18),
+                 col("GESTOR_NOME", ColumnType::Text, 40),
+                 col("GESTOR_CARGO", ColumnType::Text, 2),
+                 col("CONT_CPF", ColumnType::Text, 18),
+                 col("CONT_NOME", ColumnType::Text, 40),
+                 col("CONT_CRC", ColumnType::Text, 18),
+                 col("EMP_CNPJ", ColumnType::Text, 18),
+                 col("EMP_NOME", ColumnType::Text, 60),
+                 col("INF_CPF", ColumnType::Text, 18),
+                 col("INF_NOME", ColumnType::Text, 40),
+                 col("INF_CNPJ", ColumnType::Text, 18),
+                 col("INF_EMPRESA", ColumnType::Text, 60)};
+    t.selectSql = QStringLiteral("SELECT * FROM TCMCE_RESP WHERE CODIGO=1");
+    return t;
+}
+
+ListDefinition responsavelList() {
+    ListDefinition l;
+    l.select = QStringLiteral("SELECT CODIGO, GESTOR_NOME, GESTOR_CARGO FROM TCMCE_RESP");
+    l.orderBy = QStringLiteral("ORDER BY GESTOR_NOME");
+    l.codeColumn = QStringLiteral("CODIGO");
+    l.nameColumn = QStringLiteral("GESTOR_NOME");
+    l.columns = {keyCol("CODIGO", " CÓDIGO"), col("GESTOR_NOME", ColumnType::Text, 40, " NOME GESTOR"),
+                 col("GESTOR_CARGO", ColumnType::Text, 2, " CARGO GESTOR")};
+    return l;
+}
+
+ApplyResult openResponsavel(db::Connection& conn, RegisterTable& table) {
+    RegisterTable list(listTable(responsavelList()));
+    list.open(conn);
+    table.open(conn);
+    if (list.rowCount() > 0) return {};
+    const int row = table.appendRow();
+    table.setValue(row, QStringLiteral("CODIGO"), db::Value(1));
+    return table.apply(conn);
+}
+
+QString unidadesSql() { return kUnidadesSelect + kUnidadesOrdem; }
+
+QString unidadePorCodloSql() { return kUnidadesSelect + QStringLiteral(" AND U.CODLO = ?") + kUnidadesOrdem; }
+
+std::vector<Unidade> unidades(db::Connection& conn) {
+    db::Transaction tx = conn.begin(db::TxKind::ReadCommitted);
+    std::vector<Unidade> out;
+    for (const db::Row& r : tx.query(unidadesSql()))
+        out.push_back(unidadeDe(r));
+    tx.commit();
+    return out;
+}
+
+std::optional<Unidade> unidadePorCodlo(db::Connection& conn, const QString& codlo) {
+    db::Transaction tx = conn.begin(db::TxKind::ReadCommitted);
+    const db::Row r = tx.first(unidadePorCodloSql(), {codlo});
+    tx.commit();
+    if (r.size() == 0) return std::nullopt;
+    return unidadeDe(r);
+}
+
+// ---- managers file ----------------------------------------------------------
+
+QStringList itensLinhaBas(const QString& line) {
+    QStringList items;
+    const qsizetype n = line.size();
+    auto blank = [&](qsizetype i) { return i < n && line[i].unicode() >= 1 && line[i].unicode() <= u' '; };
+    qsizetype i = 0;
+    while (blank(i))
+        ++i;
+    while (i < n) {
+        QString item;
+        if (line[i] == QLatin1Char('"')) {
+            // Quoted: up to the closing quote; "" inside stands for one quote.
+            ++i;
+            while (i < n) {
+                if (line[i] == QLatin1Char('"')) {
+                    if (i + 1 < n && line[i + 1] == QLatin1Char('"')) {
+                        item += QLatin1Char('"');
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                item += line[i++];
+            }
+        } else {
+            const qsizetype from = i;
+            while (i < n && line[i].unicode() > u' ' && line[i] != QLatin1Char(','))
+                ++i;
+            item = line.mid(from, i - from);
+        }
+        items << item.trimmed();
+        while (blank(i))
+            ++i;
+        if (i < n && line[i] == QLatin1Char(',')) {
+            if (i + 1 == n) items << QString(); // a final comma: one more, empty item
+            do {
+                ++i;
+            } while (blank(i));
+        }
+    }
+    return items;
+}
+
+QString ErroArquivoGestores::mensagem() const {
+    QString where;
+    if (linha > 0) {
+        where = QStringLiteral("Linha %1").arg(linha);
+        if (item >= 0) where += QStringLiteral(", item %1").arg(item);
+        where += QStringLiteral(": ");
+    }
+    return QStringLiteral("Erro ao importar arquivo.\n") + where + motivo;
+}
+
+LeituraGestores leGestores(const QByteArray& content) {
+    LeituraGestores out;
+    const QString text = cp1252::decode(content);
+    // Lines end with CR LF, LF or CR; a final line break starts no line.
+    QStringList lines;
+    {
+        qsizetype i = 0;
+        const qsizetype n = text.size();
+        while (i < n) {
+            const qsizetype from = i;
+            while (i < n && text[i] != QLatin1Char('\r') && text[i] != QLatin1Char('\n'))
+                ++i;
+            lines << text.mid(from, i - from);
+            if (i < n && text[i] == QLatin1Char('\r')) ++i;
+            if (i < n && text[i] == QLatin1Char('\n')) ++i;
+        }
+    }
+    auto refuse = [&](int linha, int item, const QString& motivo) {
+        out.gestores.clear();
+        out.erro = ErroArquivoGestores{linha, item, motivo};
+        return out;
+    };
+    struct Width {
+        int item;
+        int max;
+    };
+    static const Width widths[] = {{6, 18}, {7, 1}, {8, 1}, {9, 10}, {12, 40}, {14, 2}, {15, 1}};
+    for (int l = 0; l < lines.size(); ++l) {
+        const int linha = l + 1;
+        if (lines[l].trimmed().isEmpty()) continue;
+        const QStringList it = itensLinhaBas(lines[l]);
+        if (it.size() < kItensLinhaGestor)
+            return refuse(linha, -1,
+                          QStringLiteral("a linha tem %1 itens; são necessários %2.").arg(it.size()).arg(kItensLinhaGestor));
+        GestorLido g;
+        g.linha = linha;
+        qint64* codes[] = {&g.ug, &g.poder, &g.orgao};
+        for (int k = 0; k < 3; ++k)
+            if (!wholeNumber(it[3 + k], codes[k]))
+                return refuse(linha, 3 + k,
+                              QStringLiteral("o código \"%1\" não é um número.").arg(it[3 + k]));
+        for (const Width& w : widths)
+            if (it[w.item].size() > w.max)
+                return refuse(linha, w.item,
+                              QStringLiteral("\"%1\" tem mais de %2 caracteres.").arg(it[w.item]).arg(w.max));
+        const QString data = it[10];
+        if (data.size() == 8) {
+            bool digits = true;
+            for (QChar c : data)
+                digits = digits && c.unicode() >= u'0' && c.unicode() <= u'9';
+            const QDate d = digits ? QDate(data.left(4).toInt(), data.mid(4, 2).toInt(), data.right(2).toInt())
+                                   : QDate();
+            if (!d.isValid())
+                return refuse(linha, 10, QStringLiteral("a data \"%1\" não é válida (AAAAMMDD).").arg(data));
+            g.dtInicio = d;
+        }
+        g.cpf = it[6];
+        g.ingresso = it[7];
+        g.vinculo = it[8];
+        g.nomeacao = it[9];
+        g.nome = it[12];
+        g.cargo = it[14];
+        g.tipo = it[15];
+        out.gestores.push_back(std::move(g));
+    }
+    return out;
+}
+
+LeituraGestores leArquivoGestores(const QString& path) {
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
+        LeituraGestores out;
+        out.erro = ErroArquivoGestores{0, -1, QStringLiteral("não foi possível ler o arquivo ") + path + QLatin1Char('.')};
+        return out;
+    }
+    return leGestores(f.readAll());
+}
+
+QString unidadeGestoraSql() {
+    return QStringLiteral("SELECT U.CODLO, U.NOME FROM TABUNIDADE U INNER JOIN TABORGAO O ON O.PODER = U.PODER AND "
+                          "O.ORGAO = U.ORGAO INNER JOIN TABPODER P ON P.PODER = U.PODER WHERE ") +
+           numero("U.CODTCE") + QStringLiteral(" = ? AND ") + numero("P.CODTCE") + QStringLiteral(" = ? AND ") +
+           numero("O.CODTCE") + QStringLiteral(" = ? ORDER BY U.PODER, U.ORGAO, U.UNIDADE");
+}
+
+QString codloDaUnidade(db::Transaction& tx, qint64 ug, qint64 poder, qint64 orgao) {
+    const db::Row r = tx.first(unidadeGestoraSql(), {ug, poder, orgao});
+    if (r.size() == 0) return {};
+    const QString codlo = r["CODLO"].toString();
+    return codlo.trimmed().isEmpty() ? QString() : codlo;
+}
+
+ApplyResult importaGestores(db::Connection& conn, RegisterTable& table, const std::vector<GestorLido>& gestores) {
+    std::vector<QString> codlos;
+    codlos.reserve(gestores.size());
+    {
+        db::Transaction tx = conn.begin(db::TxKind::ReadCommitted);
+        for (const GestorLido& g : gestores)
+            codlos.push_back(codloDaUnidade(tx, g.ug, g.poder, g.orgao));
+        tx.commit();
+    }
+    table.open(conn, {-1});
+    auto text = [](const QString& s) { return s.isEmpty() ? db::Value() : db::Value(s); };
+    for (size_t i = 0; i < gestores.size(); ++i) {
+        const GestorLido& g = gestores[i];
+        const int row = table.appendRow();
+        table.setValue(row, QStringLiteral("CODIGO"), db::Value(g.linha));
+        table.setValue(row, QStringLiteral("CODLO"), text(codlos[i]));
+        table.setValue(row, QStringLiteral("CPF"), text(g.cpf));
+        table.setValue(row, QStringLiteral("INGRESSO"), text(g.ingresso));
+        table.setValue(row, QStringLiteral("VINCULO"), text(g.vinculo));
+        table.setValue(row, QStringLiteral("NOMEACAO"), text(g.nomeacao));
+        table.setValue(row, QStringLiteral("DT_INICIO"), g.dtInicio.isValid() ? db::Value(g.dtInicio) : db::Value());
+        table.setValue(row, QStringLiteral("NOME"), text(g.nome));
+        table.setValue(row, QStringLiteral("CARGO"), text(g.cargo));
+        table.setValue(row, QStringLiteral("TIPO"), text(g.tipo));
+    }
+    return table.apply(conn);
+}
+
+} // namespace velm::registers
