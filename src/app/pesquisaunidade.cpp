@@ -93,7 +93,14 @@ TFrmPesquisaUnidade::TFrmPesquisaUnidade(db::Connection* conexao, QWidget* paren
     connect(grade_, &QTableView::doubleClicked, this, [this] { btnOk->click(); });
 }
 
-TFrmPesquisaUnidade::~TFrmPesquisaUnidade() = default;
+TFrmPesquisaUnidade::~TFrmPesquisaUnidade() {
+    // The grid's model reads the rows of tabela_, a member freed before the
+    // child widgets.
+    delete grade_;
+    grade_ = nullptr;
+    delete modelo_;
+    modelo_ = nullptr;
+}
 
 void TFrmPesquisaUnidade::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);

@@ -144,7 +144,14 @@ TTelaRegistro::TTelaRegistro(Tdm& dm, registers::TableDefinition registro, regis
             [this](const QModelIndex& i) { abreDaLista(i.isValid() ? i.row() : -1); });
 }
 
-TTelaRegistro::~TTelaRegistro() = default;
+TTelaRegistro::~TTelaRegistro() {
+    // The grid and its model read the cached rows, which are members and go
+    // before the child widgets: take the views down first.
+    delete grdLista;
+    grdLista = nullptr;
+    delete modeloLista_;
+    modeloLista_ = nullptr;
+}
 
 db::Connection& TTelaRegistro::conexao() { return dm_.Conexao(); }
 
