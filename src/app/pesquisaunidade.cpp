@@ -1,17 +1,8 @@
 #include "app/pesquisaunidade.h"
 
-#include "app/funcoes.h"
-#include "app/modeloregistro.h"
 #include "registers/gestores.h"
 
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
-#include <QPainter>
-#include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace velm::app {
 
@@ -32,101 +23,16 @@ registers::TableDefinition definicaoUnidades() {
     return t;
 }
 
-// Alternating rows, and the selected or focused row in its own colour.
-class DelegatePesquisa : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyleOptionViewItem o(option);
-        const bool marcada = o.state & (QStyle::State_Selected | QStyle::State_HasFocus);
-        QColor fundo = (index.row() + 1) % 2 == 1 ? QColor(0xEF, 0xEF, 0xE6) : QColor(0xF7, 0xF7, 0xEF);
-        if (marcada) fundo = QColor(0xF7, 0xDE, 0x9C);
-        p->fillRect(o.rect, fundo);
-        o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-        o.palette.setColor(QPalette::Text, Qt::black);
-        QStyledItemDelegate::paint(p, o, index);
-    }
-};
-
 } // namespace
 
 TFrmPesquisaUnidade::TFrmPesquisaUnidade(db::Connection* conexao, QWidget* parent)
-    : QDialog(parent), conexao_(conexao), tabela_(std::make_unique<registers::RegisterTable>(definicaoUnidades())) {
-    setObjectName(QStringLiteral("FrmPesquisaUnidade"));
-    setWindowTitle(QStringLiteral("Pesquisa"));
-    resize(640, 420);
+    : TPesquisaRegistro(conexao, definicaoUnidades(), QStringLiteral("FrmPesquisaUnidade"),
+                        QStringLiteral("UNIDADES GESTORAS"), 3, parent) {}
 
-    lblTitulo = new QLabel(QStringLiteral("UNIDADES GESTORAS"), this);
-    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    QFont negrito = lblTitulo->font();
-    negrito.setBold(true);
-    lblTitulo->setFont(negrito);
-
-    grade_ = new QTableView(this);
-    grade_->setObjectName(QStringLiteral("grdUnidades"));
-    modelo_ = new ModeloRegistro(*tabela_, this);
-    grade_->setModel(modelo_);
-    grade_->setItemDelegate(new DelegatePesquisa(grade_));
-    grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grade_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grade_->verticalHeader()->hide();
-    grade_->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
-
-    btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnVoltar = new QPushButton(QStringLiteral("&Voltar"), this);
-    btnVoltar->setObjectName(QStringLiteral("btnVoltar"));
-
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnOk);
-    botoes->addWidget(btnVoltar);
-    auto* lay = new QVBoxLayout(this);
-    lay->addWidget(lblTitulo);
-    lay->addWidget(grade_, 1);
-    lay->addLayout(botoes);
-
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnVoltar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(grade_, &QTableView::doubleClicked, this, [this] { btnOk->click(); });
-}
-
-TFrmPesquisaUnidade::~TFrmPesquisaUnidade() {
-    // The grid's model reads the rows of tabela_, a member freed before the
-    // child widgets.
-    delete grade_;
-    grade_ = nullptr;
-    delete modelo_;
-    modelo_ = nullptr;
-}
-
-void TFrmPesquisaUnidade::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (!aberta_) abre();
-}
-
-void TFrmPesquisaUnidade::abre() {
-    aberta_ = true;
-    if (!conexao_) return;
-    try {
-        tabela_->open(*conexao_);
-    } catch (const db::DbError& e) {
-        tabela_->clear();
-        Mensagem(e.message(), QStringLiteral("Erro"), QMessageBox::Critical, this);
-    }
-    modelo_->recarrega();
-    grade_->resizeColumnToContents(0);
-    grade_->resizeColumnToContents(1);
-    grade_->resizeColumnToContents(2);
-    if (tabela_->rowCount() > 0) grade_->setCurrentIndex(modelo_->index(0, 0));
-}
-
-QString TFrmPesquisaUnidade::campo(const QString& coluna) const {
-    const QModelIndex i = grade_->currentIndex();
-    if (!i.isValid()) return {};
-    return tabela_->value(i.row(), coluna).toString();
+void TFrmPesquisaUnidade::aposAbrir() {
+    grade()->resizeColumnToContents(0);
+    grade()->resizeColumnToContents(1);
+    grade()->resizeColumnToContents(2);
 }
 
 QString TFrmPesquisaUnidade::nome() const { return campo(QStringLiteral("NOME")); }

@@ -2,51 +2,25 @@
 // Lookup of the host's managing units (TABUNIDADE) that have budget
 // allocations outside the extra-budget set: "&Ok" or a double click on a
 // row confirms it, "&Voltar" cancels.
-#include "registers/registertable.h"
-
-#include <QDialog>
-#include <memory>
-
-class QLabel;
-class QPushButton;
-class QTableView;
+#include "app/pesquisaregistro.h"
 
 namespace velm::app {
 
-class ModeloRegistro;
-
-class TFrmPesquisaUnidade : public QDialog {
+class TFrmPesquisaUnidade : public TPesquisaRegistro {
     Q_OBJECT
   public:
     // Reads the units through `conexao` when the window first shows (null
     // leaves the list empty).
     explicit TFrmPesquisaUnidade(db::Connection* conexao, QWidget* parent = nullptr);
-    ~TFrmPesquisaUnidade() override;
-
-    // Loads the units now (the first showing does it otherwise).
-    void abre();
 
     // Fields of the current row (valid after the dialog was accepted).
     QString nome() const;
     QString codlo() const;
 
-    QTableView* grade() const { return grade_; }
-    registers::RegisterTable& unidades() { return *tabela_; }
-    QPushButton* btnOk = nullptr;
-    QPushButton* btnVoltar = nullptr;
-    QLabel* lblTitulo = nullptr;
+    registers::RegisterTable& unidades() { return tabela(); }
 
   protected:
-    void showEvent(QShowEvent* e) override;
-
-  private:
-    QString campo(const QString& coluna) const;
-
-    db::Connection* conexao_;
-    std::unique_ptr<registers::RegisterTable> tabela_;
-    ModeloRegistro* modelo_ = nullptr;
-    QTableView* grade_ = nullptr;
-    bool aberta_ = false;
+    void aposAbrir() override;
 };
 
 } // namespace velm::app

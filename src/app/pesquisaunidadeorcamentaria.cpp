@@ -1,114 +1,22 @@
 #include "app/pesquisaunidadeorcamentaria.h"
 
-#include "app/funcoes.h"
-#include "app/modeloregistro.h"
 #include "registers/relacionamentos.h"
 
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
-#include <QPainter>
-#include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableView>
-#include <QVBoxLayout>
 
 namespace velm::app {
 
-namespace {
-// Alternating rows, and the selected or focused row in its own colour.
-class DelegatePesquisaUO : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyleOptionViewItem o(option);
-        const bool marcada = o.state & (QStyle::State_Selected | QStyle::State_HasFocus);
-        QColor fundo = (index.row() + 1) % 2 == 1 ? QColor(0xEF, 0xEF, 0xE6) : QColor(0xF7, 0xF7, 0xEF);
-        if (marcada) fundo = QColor(0xF7, 0xDE, 0x9C);
-        p->fillRect(o.rect, fundo);
-        o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-        o.palette.setColor(QPalette::Text, Qt::black);
-        QStyledItemDelegate::paint(p, o, index);
-    }
-};
-} // namespace
-
 TFrmPesquisaUnidadeOrcamentaria::TFrmPesquisaUnidadeOrcamentaria(db::Connection* conexao, QWidget* parent)
-    : QDialog(parent), conexao_(conexao),
-      tabela_(std::make_unique<registers::RegisterTable>(registers::unidadesOrcamentariasTable())) {
-    setObjectName(QStringLiteral("FrmPesquisaUnidadeOrcamentaria"));
-    setWindowTitle(QStringLiteral("Pesquisa"));
-    resize(640, 420);
+    : TPesquisaRegistro(conexao, registers::unidadesOrcamentariasTable(),
+                        QStringLiteral("FrmPesquisaUnidadeOrcamentaria"),
+                        QStringLiteral("  SELECIONE UNIDADES ORÇAMENTÁRIAS"), 2, parent) {}
 
-    lblTitulo = new QLabel(QStringLiteral("  SELECIONE UNIDADES ORÇAMENTÁRIAS"), this);
-    lblTitulo->setObjectName(QStringLiteral("lblTitulo"));
-    QFont negrito = lblTitulo->font();
-    negrito.setBold(true);
-    lblTitulo->setFont(negrito);
-
-    grade_ = new QTableView(this);
-    grade_->setObjectName(QStringLiteral("grdUnidades"));
-    modelo_ = new ModeloRegistro(*tabela_, this);
-    grade_->setModel(modelo_);
-    grade_->setItemDelegate(new DelegatePesquisaUO(grade_));
-    grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grade_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grade_->verticalHeader()->hide();
-    grade_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-
-    btnOk = new QPushButton(QStringLiteral("&Ok"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setDefault(true);
-    btnVoltar = new QPushButton(QStringLiteral("&Voltar"), this);
-    btnVoltar->setObjectName(QStringLiteral("btnVoltar"));
-
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnOk);
-    botoes->addWidget(btnVoltar);
-    auto* lay = new QVBoxLayout(this);
-    lay->addWidget(lblTitulo);
-    lay->addWidget(grade_, 1);
-    lay->addLayout(botoes);
-
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnVoltar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(grade_, &QTableView::doubleClicked, this, [this] { btnOk->click(); });
-}
-
-TFrmPesquisaUnidadeOrcamentaria::~TFrmPesquisaUnidadeOrcamentaria() {
-    // The grid lets go of the rows before they go.
-    grade_->setModel(nullptr);
-}
-
-void TFrmPesquisaUnidadeOrcamentaria::showEvent(QShowEvent* e) {
-    QDialog::showEvent(e);
-    if (!aberta_) abre();
-}
-
-void TFrmPesquisaUnidadeOrcamentaria::abre() {
-    aberta_ = true;
-    if (!conexao_) return;
-    try {
-        tabela_->open(*conexao_);
-    } catch (const db::DbError& e) {
-        tabela_->clear();
-        Mensagem(e.message(), QStringLiteral("Erro"), QMessageBox::Critical, this);
-    }
-    modelo_->recarrega();
+void TFrmPesquisaUnidadeOrcamentaria::aposAbrir() {
     // PODER and ORGAO (the host's codes) are read, not shown.
-    grade_->setColumnHidden(3, true);
-    grade_->setColumnHidden(4, true);
-    grade_->resizeColumnToContents(0);
-    grade_->resizeColumnToContents(1);
-    if (tabela_->rowCount() > 0) grade_->setCurrentIndex(modelo_->index(0, 0));
-}
-
-QString TFrmPesquisaUnidadeOrcamentaria::campo(const QString& coluna) const {
-    const QModelIndex i = grade_->currentIndex();
-    if (!i.isValid()) return {};
-    return tabela_->value(i.row(), coluna).toString();
+    grade()->setColumnHidden(3, true);
+    grade()->setColumnHidden(4, true);
+    grade()->resizeColumnToContents(0);
+    grade()->resizeColumnToContents(1);
 }
 
 QString TFrmPesquisaUnidadeOrcamentaria::poderTce() const { return campo(QStringLiteral("PODERTCE")); }

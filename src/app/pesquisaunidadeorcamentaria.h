@@ -2,29 +2,16 @@
 // Lookup of the host's bodies as the court's budget units (TABORGAO with
 // their court codes), narrowed to those with budget allocations outside the
 // extra-budget set: "&Ok" or a double click confirms, "&Voltar" cancels.
-#include "registers/registertable.h"
-
-#include <QDialog>
-#include <memory>
-
-class QLabel;
-class QPushButton;
-class QTableView;
+#include "app/pesquisaregistro.h"
 
 namespace velm::app {
 
-class ModeloRegistro;
-
-class TFrmPesquisaUnidadeOrcamentaria : public QDialog {
+class TFrmPesquisaUnidadeOrcamentaria : public TPesquisaRegistro {
     Q_OBJECT
   public:
     // Reads the units through `conexao` when the window first shows (null
     // leaves the list empty).
     explicit TFrmPesquisaUnidadeOrcamentaria(db::Connection* conexao, QWidget* parent = nullptr);
-    ~TFrmPesquisaUnidadeOrcamentaria() override;
-
-    // Loads the units now (the first showing does it otherwise).
-    void abre();
 
     // Fields of the current row (valid after the dialog was accepted).
     QString poderTce() const; // PODERTCE, the court body code
@@ -33,23 +20,10 @@ class TFrmPesquisaUnidadeOrcamentaria : public QDialog {
     QString poder() const;    // the host's codes
     QString orgao() const;
 
-    QTableView* grade() const { return grade_; }
-    registers::RegisterTable& unidades() { return *tabela_; }
-    QPushButton* btnOk = nullptr;
-    QPushButton* btnVoltar = nullptr;
-    QLabel* lblTitulo = nullptr;
+    registers::RegisterTable& unidades() { return tabela(); }
 
   protected:
-    void showEvent(QShowEvent* e) override;
-
-  private:
-    QString campo(const QString& coluna) const;
-
-    db::Connection* conexao_;
-    std::unique_ptr<registers::RegisterTable> tabela_;
-    ModeloRegistro* modelo_ = nullptr;
-    QTableView* grade_ = nullptr;
-    bool aberta_ = false;
+    void aposAbrir() override;
 };
 
 } // namespace velm::app

@@ -8,7 +8,7 @@
 
 #include "balance/balancetedespesa.h"
 #include "balance/totais.h"
-#include "engine/recordspec.h"
+#include "engine/recordlayout.h"
 
 namespace velm::records {
 
@@ -89,8 +89,8 @@ void reportaCodigosInvalidos(SimRun& run) {
     }
 }
 
-RecordSpec record301() {
-    RecordSpec s;
+RecordLayout record301() {
+    RecordLayout s;
     s.code = QStringLiteral("301");
     s.query = [](SimRun& run) {
         // TotalReceitaMes starts again with every production of 301, rows or not.
@@ -258,8 +258,8 @@ void oficioAcumulado(SimRun& run) {
     run.escreveOficio(1, run.ctx().Valor1, QString());
 }
 
-RecordSpec record303() {
-    RecordSpec s;
+RecordLayout record303() {
+    RecordLayout s;
     s.code = QStringLiteral("303");
     s.query = [](SimRun& run) { return Query{sql303(run.ctx()), {}}; };
     s.fields = camposExtra(s.code, [](const Row&) { return QString(); });
@@ -297,8 +297,8 @@ QString sql304(const RunContext& c) {
            QStringLiteral(")) GROUP BY 1,2,3,4,5, COALESCE(B.BALCO_TCE, B.BALCO), D.ANO_RESTO ORDER BY 1,2,5");
 }
 
-RecordSpec record304() {
-    RecordSpec s;
+RecordLayout record304() {
+    RecordLayout s;
     s.code = QStringLiteral("304");
     s.query = [](SimRun& run) { return Query{sql304(run.ctx()), {}}; };
     s.fields = camposExtra(s.code, [](const Row& r) { return str(r, QStringLiteral("ANO_RESTO")); });
@@ -310,9 +310,9 @@ RecordSpec record304() {
 } // namespace
 
 void addBal(WriterSet& set) {
-    static const RecordSpec r301 = record301();
-    static const RecordSpec r303 = record303();
-    static const RecordSpec r304 = record304();
+    static const RecordLayout r301 = record301();
+    static const RecordLayout r303 = record303();
+    static const RecordLayout r304 = record304();
     set[r301.code] = [](SimRun& run) { runRecord(run, r301); };
     set[QStringLiteral("302")] = writer302;
     set[r303.code] = [](SimRun& run) { runRecord(run, r303); };

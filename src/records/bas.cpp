@@ -2,7 +2,7 @@
 // accounts, extra-budget accounts, managing units, authorising officers.
 #include "records/records.h"
 
-#include "engine/recordspec.h"
+#include "engine/recordlayout.h"
 
 #include <optional>
 
@@ -24,8 +24,8 @@ chk::Text orgaoMessage(const QString& what) {
     };
 }
 
-RecordSpec record103() {
-    RecordSpec s;
+RecordLayout record103() {
+    RecordLayout s;
     s.code = QStringLiteral("103");
     s.query = [](SimRun& run) {
         return Query{
@@ -131,8 +131,8 @@ QString gestoresSql(const RunContext& c, bool ordenadores) {
            QStringLiteral("   AND (D.EMPRESA IN (") + c.ListaEntidades + QStringLiteral(")) ORDER BY 3");
 }
 
-RecordSpec record101() {
-    RecordSpec s;
+RecordLayout record101() {
+    RecordLayout s;
     s.code = QStringLiteral("101");
     s.query = [](SimRun& run) { return Query{gestoresSql(run.ctx(), false), {}}; };
     s.fields = {fld::record(s.code),
@@ -173,8 +173,8 @@ RecordSpec record101() {
     return s;
 }
 
-RecordSpec record109() {
-    RecordSpec s;
+RecordLayout record109() {
+    RecordLayout s;
     s.code = QStringLiteral("109");
     s.query = [](SimRun& run) { return Query{gestoresSql(run.ctx(), true), {}}; };
     s.fields = {fld::record(s.code),
@@ -205,8 +205,8 @@ RecordSpec record109() {
 
 // ---- budget units (104)
 
-RecordSpec record104() {
-    RecordSpec s;
+RecordLayout record104() {
+    RecordLayout s;
     s.code = QStringLiteral("104");
     s.query = [](SimRun& run) {
         return Query{
@@ -247,8 +247,8 @@ QString classeConta(const QString& tipo) {
     return QStringLiteral("\"00\"");
 }
 
-RecordSpec record106() {
-    RecordSpec s;
+RecordLayout record106() {
+    RecordLayout s;
     s.code = QStringLiteral("106");
     s.query = [](SimRun& run) {
         const RunContext& c = run.ctx();
@@ -302,8 +302,8 @@ RecordSpec record106() {
 
 // ---- extra-budget accounts (107)
 
-RecordSpec record107() {
-    RecordSpec s;
+RecordLayout record107() {
+    RecordLayout s;
     s.code = QStringLiteral("107");
     s.query = [](SimRun&) {
         return Query{QStringLiteral("SELECT DISTINCT   E.BALCO,   E.BALCO_TCE,   E.DESCRICAO,   E.SALDO_INICIAL AS "
@@ -336,8 +336,8 @@ RecordSpec record107() {
 
 // ---- managing units (108)
 
-RecordSpec record108() {
-    RecordSpec s;
+RecordLayout record108() {
+    RecordLayout s;
     s.code = QStringLiteral("108");
     s.query = [](SimRun& run) {
         return Query{
@@ -382,9 +382,9 @@ RecordSpec record108() {
 } // namespace
 
 void addBas(WriterSet& set) {
-    static const RecordSpec specs[] = {record101(), record103(), record104(), record106(),
+    static const RecordLayout layouts[] = {record101(), record103(), record104(), record106(),
                                        record107(), record108(), record109()};
-    for (const RecordSpec& s : specs)
+    for (const RecordLayout& s : layouts)
         set[s.code] = [&s](SimRun& run) { runRecord(run, s); };
 }
 

@@ -1,7 +1,7 @@
 // Personnel records (.CPF).
 #include "records/records.h"
 
-#include "engine/recordspec.h"
+#include "engine/recordlayout.h"
 
 namespace velm::records {
 

@@ -1,7 +1,7 @@
 // Additional-credit records (.CRD).
 #include "records/records.h"
 
-#include "engine/recordspec.h"
+#include "engine/recordlayout.h"
 
 namespace velm::records {
 

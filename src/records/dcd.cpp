@@ -1,7 +1,7 @@
 // Expenditure document records (.DCD).
 #include "records/records.h"
 
-#include "engine/recordspec.h"
+#include "engine/recordlayout.h"
 
 namespace velm::records {
 

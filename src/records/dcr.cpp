@@ -1,7 +1,7 @@
 // Revenue document records (.DCR).
 #include "records/records.h"
 
-#include "engine/recordspec.h"
+#include "engine/recordlayout.h"
 
 namespace velm::records {
 

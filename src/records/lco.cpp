@@ -1,7 +1,7 @@
 // Procurement and contract records (.LCO).
 #include "records/records.h"
 
-#include "engine/recordspec.h"
+#include "engine/recordlayout.h"
 
 namespace velm::records {
 

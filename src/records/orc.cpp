@@ -4,7 +4,7 @@
 // activity (204) and the government programmes (205).
 #include "records/records.h"
 
-#include "engine/recordspec.h"
+#include "engine/recordlayout.h"
 
 namespace velm::records {
 
@@ -41,7 +41,7 @@ std::vector<Field> classificacao() {
 }
 
 // Source group ("1" for resource-group type 1, else "2") and the court's
-// source specification.
+// source detail code.
 std::vector<Field> fonte() {
     return {fld::code(QStringLiteral("GRUPOFONTE"), 1), fld::code(QStringLiteral("ESPECFONTE"), 2)};
 }
@@ -83,8 +83,8 @@ chk::Pred nula(const QString& column) {
     return [column](const Row& r, const RunContext&) { return r[column].isNull(); };
 }
 
-RecordSpec record200() {
-    RecordSpec s;
+RecordLayout record200() {
+    RecordLayout s;
     s.code = QStringLiteral("200");
     // One aggregate row over every entity's appropriations.
     s.query = [](SimRun&) {
@@ -128,8 +128,8 @@ RecordSpec record200() {
 const QString kCodigoUgInteiro = QStringLiteral(
     "CASE WHEN TRIM(TU.CODTCE) SIMILAR TO '[0-9]{1,9}' THEN CAST(TU.CODTCE AS INTEGER) END");
 
-RecordSpec record201() {
-    RecordSpec s;
+RecordLayout record201() {
+    RecordLayout s;
     s.code = QStringLiteral("201");
     // Organ and unit come from the host unit whose court managing-unit code,
     // as an integer, is the entity number.
@@ -163,8 +163,8 @@ RecordSpec record201() {
 
 // ---- 202, DE.ORC: appropriations by economic category.
 
-RecordSpec record202() {
-    RecordSpec s;
+RecordLayout record202() {
+    RecordLayout s;
     s.code = QStringLiteral("202");
     s.query = [](SimRun& run) {
         return Query{QStringLiteral("SELECT   O.ORGAO,   O.UNIDADE,   O.CATEC,   C.NOME,   SUM(O.DOTAC) AS DOTAC "
@@ -183,8 +183,8 @@ RecordSpec record202() {
 
 // ---- 203, PA.ORC: appropriations by project or activity.
 
-RecordSpec record203() {
-    RecordSpec s;
+RecordLayout record203() {
+    RecordLayout s;
     s.code = QStringLiteral("203");
     // Sphere "S" for ESFERA 10 or 20, else "F"; without an indicator text
     // the project or activity's name describes it.
@@ -213,8 +213,8 @@ RecordSpec record203() {
 
 // ---- 204, EP.ORC: expense elements by project or activity.
 
-RecordSpec record204() {
-    RecordSpec s;
+RecordLayout record204() {
+    RecordLayout s;
     s.code = QStringLiteral("204");
     s.query = [](SimRun& run) {
         // Room for an extra join after the FROM and an extra condition after
@@ -247,8 +247,8 @@ RecordSpec record204() {
 
 // ---- 205, PG.ORC: government programmes with allocations in the entities.
 
-RecordSpec record205() {
-    RecordSpec s;
+RecordLayout record205() {
+    RecordLayout s;
     s.code = QStringLiteral("205");
     s.query = [](SimRun& run) {
         return Query{QStringLiteral("SELECT DISTINCT   A.PROGRAMA,   A.NOME FROM   TABPROGRAMA A   INNER JOIN DESDIS "
@@ -265,9 +265,9 @@ RecordSpec record205() {
 } // namespace
 
 void addOrc(WriterSet& set) {
-    static const std::vector<RecordSpec> specs = {record200(), record201(), record202(),
+    static const std::vector<RecordLayout> layouts = {record200(), record201(), record202(),
                                                   record203(), record204(), record205()};
-    for (const RecordSpec& s : specs)
+    for (const RecordLayout& s : layouts)
         set[s.code] = [&s](SimRun& run) { runRecord(run, s); };
 }
 

@@ -1,7 +1,7 @@
 // Other-document and public-works records (.OUT, .OSE).
 #include "records/records.h"
 
-#include "engine/recordspec.h"
+#include "engine/recordlayout.h"
 
 namespace velm::records {
 

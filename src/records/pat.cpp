@@ -3,7 +3,7 @@
 // accounts, and the persons responsible for the monthly accounts.
 #include "records/records.h"
 
-#include "engine/recordspec.h"
+#include "engine/recordlayout.h"
 #include "records/gestor.h"
 
 #include <memory>
@@ -98,9 +98,9 @@ std::vector<Field> join(std::initializer_list<Field> a, const std::vector<Field>
 }
 
 // A writer whose rows first load the manager of the row's unit.
-std::shared_ptr<RecordSpec> comGestor(RecordSpec s) {
-    auto p = std::make_shared<RecordSpec>(std::move(s));
-    const RecordSpec* self = p.get();
+std::shared_ptr<RecordLayout> comGestor(RecordLayout s) {
+    auto p = std::make_shared<RecordLayout>(std::move(s));
+    const RecordLayout* self = p.get();
     p->row = [self](SimRun& run, const Row& r) {
         CarregaGestor(run, str(r, QStringLiteral("CODLO")));
         runChecks(run, self->before, r);
@@ -120,8 +120,8 @@ QString localizacao(const Row& r) {
            str(r, QStringLiteral("CEP"));
 }
 
-RecordSpec record980() {
-    RecordSpec s;
+RecordLayout record980() {
+    RecordLayout s;
     s.code = QStringLiteral("980");
     s.query = [](SimRun& run) { return Query{incorporacoesSql(run.ctx()), {}}; };
     s.fields = join({fld::record(s.code), fld::municipio(), codigoBem(), mesMovimento(),
@@ -142,8 +142,8 @@ RecordSpec record980() {
 
 // ---- 981 BO.PAT: control of assets by budget unit
 
-RecordSpec record981() {
-    RecordSpec s;
+RecordLayout record981() {
+    RecordLayout s;
     s.code = QStringLiteral("981");
     s.query = [](SimRun& run) {
         return Query{patSql(run.ctx(),
@@ -162,8 +162,8 @@ RecordSpec record981() {
 
 // ---- 982 RB.PAT: revaluations and write-offs
 
-RecordSpec record982() {
-    RecordSpec s;
+RecordLayout record982() {
+    RecordLayout s;
     s.code = QStringLiteral("982");
     s.query = [](SimRun& run) {
         return Query{patSql(run.ctx(),
@@ -195,8 +195,8 @@ RecordSpec record982() {
 
 // ---- 983 BN.PAT: control of assets by commitment
 
-RecordSpec record983() {
-    RecordSpec s;
+RecordLayout record983() {
+    RecordLayout s;
     s.code = QStringLiteral("983");
     s.query = [](SimRun& run) {
         return Query{patSql(run.ctx(), QStringLiteral("M.CODIGO_PAT_MOV,   P.NEMPG_PAT,   M.DATA_MOV,   ") + kAnoMes,
@@ -217,8 +217,8 @@ RecordSpec record983() {
 
 // ---- 984 RP.PAT: reducing accounts of incorporated assets
 
-RecordSpec record984() {
-    RecordSpec s;
+RecordLayout record984() {
+    RecordLayout s;
     s.code = QStringLiteral("984");
     s.query = [](SimRun& run) { return Query{incorporacoesSql(run.ctx()), {}}; };
     s.fields = {fld::record(s.code), fld::municipio(), codigoBem()};
@@ -227,8 +227,8 @@ RecordSpec record984() {
 
 // ---- 999 RC.CTR: persons responsible for the monthly accounts
 
-RecordSpec record999() {
-    RecordSpec s;
+RecordLayout record999() {
+    RecordLayout s;
     s.code = QStringLiteral("999");
     s.query = [](SimRun&) { return Query{QStringLiteral("SELECT * FROM TCMCE_RESP"), {}}; };
     s.fields = {fld::record(s.code),
@@ -266,15 +266,15 @@ RecordSpec record999() {
 } // namespace
 
 void addPat(WriterSet& set) {
-    static const std::shared_ptr<const RecordSpec> specs[] = {
+    static const std::shared_ptr<const RecordLayout> layouts[] = {
         comGestor(record980()),
         comGestor(record981()),
         comGestor(record982()),
-        std::make_shared<RecordSpec>(record983()),
-        std::make_shared<RecordSpec>(record984()),
-        std::make_shared<RecordSpec>(record999()),
+        std::make_shared<RecordLayout>(record983()),
+        std::make_shared<RecordLayout>(record984()),
+        std::make_shared<RecordLayout>(record999()),
     };
-    for (const auto& s : specs)
+    for (const auto& s : layouts)
         set[s->code] = [s](SimRun& run) { runRecord(run, *s); };
 }
 

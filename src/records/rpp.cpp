@@ -1,7 +1,7 @@
 // Pension-regime records (.RPP).
 #include "records/records.h"
 
-#include "engine/recordspec.h"
+#include "engine/recordlayout.h"
 
 namespace velm::records {
 

@@ -5,7 +5,7 @@
 
 #include "core/catalogue.h"
 #include "engine/archive.h"
-#include "engine/recordspec.h"
+#include "engine/recordlayout.h"
 #include "engine/simrun.h"
 #include "records/records.h"
 
@@ -271,11 +271,11 @@ namespace {
 WriterSet twoWriters() {
     WriterSet set;
     for (const char* code : {"103", "104"}) {
-        auto spec = std::make_shared<RecordSpec>();
-        spec->code = code;
-        spec->query = [](SimRun&) { return Query{"SELECT CLNT1 FROM CADCLI", {}}; };
-        spec->fields = {fld::record(code), fld::text("CLNT1", 10)};
-        set[code] = [spec](SimRun& run) { runRecord(run, *spec); };
+        auto layout = std::make_shared<RecordLayout>();
+        layout->code = code;
+        layout->query = [](SimRun&) { return Query{"SELECT CLNT1 FROM CADCLI", {}}; };
+        layout->fields = {fld::record(code), fld::text("CLNT1", 10)};
+        set[code] = [layout](SimRun& run) { runRecord(run, *layout); };
     }
     return set;
 }
@@ -389,7 +389,7 @@ TEST(Run, StatusRowsForEmptyAndFilledFiles) {
     test::Fixture fx;
     seed(fx);
     WriterSet set = twoWriters();
-    auto empty = std::make_shared<RecordSpec>();
+    auto empty = std::make_shared<RecordLayout>();
     empty->code = "104";
     empty->query = [](SimRun&) { return Query{"SELECT CLNT1 FROM CADCLI WHERE 1 = 0", {}}; };
     empty->fields = {fld::record("104")};

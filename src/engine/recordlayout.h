@@ -40,7 +40,7 @@ struct Check {
     bool cancels = false; // the problem makes the rest of the submission meaningless
 };
 
-struct RecordSpec {
+struct RecordLayout {
     QString code;
     std::function<Query(SimRun&)> query;
     std::vector<Field> fields;
@@ -57,10 +57,10 @@ struct RecordSpec {
 };
 
 // Runs one record writer.
-void runRecord(SimRun& run, const RecordSpec& spec);
+void runRecord(SimRun& run, const RecordLayout& layout);
 
 // Builds and writes the standard line of a row; returns it.
-QString buildLine(const RecordSpec& spec, const Row& row, const RunContext& ctx);
+QString buildLine(const RecordLayout& layout, const Row& row, const RunContext& ctx);
 // Runs checks against the current row.
 void runChecks(SimRun& run, const std::vector<Check>& checks, const Row& row);
 

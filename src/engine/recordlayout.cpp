@@ -1,4 +1,4 @@
-#include "engine/recordspec.h"
+#include "engine/recordlayout.h"
 
 namespace velm::engine {
 
@@ -11,10 +11,10 @@ QString str(const Row& row, const QString& column) {
     return row[column].toString();
 }
 
-QString buildLine(const RecordSpec& spec, const Row& row, const RunContext& ctx) {
+QString buildLine(const RecordLayout& layout, const Row& row, const RunContext& ctx) {
     QStringList parts;
-    parts.reserve(qsizetype(spec.fields.size()));
-    for (const Field& f : spec.fields)
+    parts.reserve(qsizetype(layout.fields.size()));
+    for (const Field& f : layout.fields)
         parts << f.encode(row, ctx);
     return parts.join(ctx.Separador);
 }
@@ -35,31 +35,31 @@ void runChecks(SimRun& run, const std::vector<Check>& checks, const Row& row) {
     }
 }
 
-void runRecord(SimRun& run, const RecordSpec& spec) {
-    if (!run.iniciaArquivo(spec.code)) return;
-    const Query q = spec.query(run);
+void runRecord(SimRun& run, const RecordLayout& layout) {
+    if (!run.iniciaArquivo(layout.code)) return;
+    const Query q = layout.query(run);
     run.abreConsulta(q.sql, q.params);
     if (run.eof()) {
-        if (spec.required)
-            run.arquivoObrigatorio(spec.requiredSolution);
+        if (layout.required)
+            run.arquivoObrigatorio(layout.requiredSolution);
         else
             run.ctx().StatusArquivo = Status::SemInformacao;
     } else {
         run.iniciaLeitura();
         while (!run.eof()) {
             const Row& r = run.registro();
-            if (spec.row) {
-                spec.row(run, r);
+            if (layout.row) {
+                layout.row(run, r);
             } else {
-                runChecks(run, spec.before, r);
-                run.gravaLinha(buildLine(spec, r, run.ctx()));
-                runChecks(run, spec.after, r);
-                if (spec.afterRow) spec.afterRow(run, r);
+                runChecks(run, layout.before, r);
+                run.gravaLinha(buildLine(layout, r, run.ctx()));
+                runChecks(run, layout.after, r);
+                if (layout.afterRow) layout.afterRow(run, r);
             }
             run.proximoRegistro();
         }
-        if (spec.oficio)
-            spec.oficio(run);
+        if (layout.oficio)
+            layout.oficio(run);
         else
             run.escreveOficio(1, Decimal(), QString());
     }
