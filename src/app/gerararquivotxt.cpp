@@ -6,6 +6,7 @@
 #include "app/logerros.h"
 #include "app/pesquisaempresa.h"
 #include "core/catalogue.h"
+#include "core/recordgroups.h"
 #include "core/coverdata.h"
 #include "core/encoders.h"
 #include "core/ini.h"
@@ -46,31 +47,6 @@ namespace {
 
 const QString kSecao = QStringLiteral("TCMCE");
 const QString kArquivoParametros = QStringLiteral("TCMCEPARAM.ini");
-
-// Captions of the group boxes, by group extension.
-QString legendaGrupo(const QString& g) {
-    static const QMap<QString, QString> legendas = {
-        {QStringLiteral("ORC"), QStringLiteral("Orçamento (.ORC)")},
-        {QStringLiteral("BAS"), QStringLiteral("Inf. Básicas (.BAS)")},
-        {QStringLiteral("BAL"), QStringLiteral("Balancetes (.BAL)")},
-        {QStringLiteral("DCR"), QStringLiteral("Compr. Receita (.DCR)")},
-        {QStringLiteral("LCO"), QStringLiteral("Proc. Aquis. Contr. (.LCO)")},
-        {QStringLiteral("DCD"), QStringLiteral("Compr. Despesa (.DCD)")},
-        {QStringLiteral("CRD"), QStringLiteral("Abert. Cred. Adic. (.CRD)")},
-        {QStringLiteral("CTR"), QStringLiteral("Controle (.CTR)")},
-        {QStringLiteral("PAT"), QStringLiteral("Contr. Patrimonio (.PAT)")},
-        {QStringLiteral("CPF"), QStringLiteral("Cad. Pessoal Folha (.CPF)")},
-        {QStringLiteral("OSE"), QStringLiteral("Obras Serv. Engenh. (.OSE)")},
-        {QStringLiteral("OUT"), QStringLiteral("Outros Tipos Docs. (.OUT)")},
-        {QStringLiteral("RPP"), QStringLiteral("Documentação RPPS (.RPP)")},
-    };
-    return legendas.value(g);
-}
-
-// Groups produced for the budget ("00").
-bool grupoDoOrcamento(const QString& g) {
-    return g == QLatin1String("ORC") || g == QLatin1String("CPF") || g == QLatin1String("BAS");
-}
 
 QMessageBox::Icon iconeQt(Icon icon) {
     switch (icon) {
@@ -311,7 +287,7 @@ QWidget* TfrmGeraArquivoTXT::montaAbaGeracao() {
         auto* img = new QLabel(aba);
         img->setPixmap(TDMImg::instancia().imagemEstado(i));
         legenda->addWidget(img, i / 3, (i % 3) * 2);
-        legenda->addWidget(new QLabel(statusCaption(i), aba), i / 3, (i % 3) * 2 + 1);
+        legenda->addWidget(new QLabel(statusCaption(FileState(i)), aba), i / 3, (i % 3) * 2 + 1);
     }
     legenda->setColumnStretch(5, 1);
 
@@ -393,8 +369,8 @@ QWidget* TfrmGeraArquivoTXT::montaAbaEscolha() {
     grpDocumentos = new QGroupBox(QStringLiteral("Grupo de Documentos"), pnlEscolha);
     grpDocumentos->setObjectName(QStringLiteral("grpDocumentos"));
     auto* gl = new QVBoxLayout(grpDocumentos);
-    for (const QString& g : groupNames()) {
-        auto* box = new QCheckBox(legendaGrupo(g), grpDocumentos);
+    for (const QString& g : sim::groupExtensionsOnScreen()) {
+        auto* box = new QCheckBox(sim::findRecordGroup(g)->legenda, grpDocumentos);
         box->setObjectName(QStringLiteral("Check") + g);
         box->setChecked(true);
         grupos.insert(g, box);
@@ -506,7 +482,7 @@ void TfrmGeraArquivoTXT::cboMesSIMChange() {
 void TfrmGeraArquivoTXT::aplicaReferencia() {
     const bool orcamento = cboMesSIM->currentText().left(2) == QLatin1String("00");
     for (auto it = grupos.cbegin(); it != grupos.cend(); ++it) {
-        const bool ativo = orcamento ? grupoDoOrcamento(it.key()) : it.key() != QLatin1String("ORC");
+        const bool ativo = sim::findRecordGroup(it.key())->marcado(orcamento);
         it.value()->setChecked(ativo);
         it.value()->setEnabled(ativo);
     }
@@ -535,12 +511,8 @@ void TfrmGeraArquivoTXT::SincronizaGrupos() {
 void TfrmGeraArquivoTXT::CheckTODClick() {
     const bool marcado = CheckTOD->isChecked();
     const bool orcamento = cboMesSIM->currentText().left(2) == QLatin1String("00");
-    for (auto it = grupos.cbegin(); it != grupos.cend(); ++it) {
-        if (orcamento)
-            it.value()->setChecked(grupoDoOrcamento(it.key()) && marcado);
-        else
-            it.value()->setChecked(it.key() != QLatin1String("ORC") && marcado);
-    }
+    for (auto it = grupos.cbegin(); it != grupos.cend(); ++it)
+        it.value()->setChecked(sim::findRecordGroup(it.key())->marcado(orcamento) && marcado);
     SincronizaGrupos();
 }
 
@@ -624,9 +596,9 @@ void TfrmGeraArquivoTXT::preencheLinhaStatus(QTreeWidgetItem* item, const Status
     const QStringList textos = {row.arquivo, row.descricao, row.linhas, row.data, row.tamanho, row.caminho};
     for (int c = 0; c < textos.size(); ++c)
         item->setText(c, textos[c]);
-    item->setIcon(0, TDMImg::instancia().iconeEstado(row.image));
-    item->setData(0, kImagemRole, row.image);
-    item->setToolTip(0, statusCaption(row.image));
+    item->setIcon(0, TDMImg::instancia().iconeEstado(int(row.estado)));
+    item->setData(0, kImagemRole, int(row.estado));
+    item->setToolTip(0, statusCaption(row.estado));
     // Alternating rows: light yellow, then light grey-green.
     const int n = lvStatus->indexOfTopLevelItem(item);
     const QBrush fundo(n % 2 == 0 ? QColor(255, 255, 236) : QColor(210, 230, 210));

@@ -2,6 +2,7 @@
 // same run engine as the generation screen.
 #include "cli/commands.h"
 #include "core/catalogue.h"
+#include "core/recordgroups.h"
 #include "core/hostconfig.h"
 #include "db/hostdatabase.h"
 #include "engine/archive.h"
@@ -206,14 +207,12 @@ int generate(const QStringList& args) {
     if (p.isSet(QStringLiteral("groups"))) {
         for (const QString& g : val("groups").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const QString up = g.trimmed().toUpper().remove(QLatin1Char('.'));
-            if (!groupNames().contains(up)) return fail(QStringLiteral("unknown group: ") + g), kRefused;
+            if (!sim::findRecordGroup(up)) return fail(QStringLiteral("unknown group: ") + g), kRefused;
             rp.grupos.insert(up);
         }
-    } else if (rp.referencia == 0) {
-        rp.grupos = {QStringLiteral("ORC"), QStringLiteral("CPF"), QStringLiteral("BAS")};
     } else {
-        for (const QString& g : groupNames())
-            if (g != QLatin1String("ORC")) rp.grupos.insert(g);
+        for (const QString& g : sim::groupsTickedBy(rp.referencia == 0))
+            rp.grupos.insert(g);
     }
     if (p.isSet(QStringLiteral("files"))) {
         QSet<QString> wanted;
@@ -261,7 +260,7 @@ int generate(const QStringList& args) {
     out << "Resultado: " << outcomeName(result.outcome) << " - " << result.message << Qt::endl;
     for (const StatusRow& r : run.statusRows())
         out << r.arquivo << "\t" << r.descricao << "\t" << (r.linhas.isEmpty() ? "-" : r.linhas) << "\t"
-            << statusCaption(r.image) << "\t" << r.caminho << Qt::endl;
+            << statusCaption(r.estado) << "\t" << r.caminho << Qt::endl;
     for (const LogRow& l : run.log().rows())
         out << l.status << "\t" << l.tipo << "\t" << l.seq << "\t" << l.id << "\t" << l.erro << "\t"
             << l.corrigir << "\t" << l.solucao << Qt::endl;
@@ -324,7 +323,7 @@ int generate(const QStringList& args) {
                            {"output", run.ctx().PastaSaida},
                            {"year", run.ctx().Exercicio}};
         QJsonArray groups;
-        for (const QString& g : groupNames())
+        for (const QString& g : sim::groupExtensionsOnScreen())
             if (rp.grupos.contains(g)) groups.append(g);
         params.insert(QStringLiteral("groups"), groups);
         QJsonArray files;
@@ -335,7 +334,7 @@ int generate(const QStringList& args) {
                 QJsonObject{{"file", r.arquivo},
                             {"code", r.code},
                             {"title", r.title},
-                            {"status", r.image},
+                            {"status", int(r.estado)},
                             {"lines", r.linhas.isEmpty() || r.linhas == QLatin1String("-") ? 0 : r.lineCount},
                             {"bytes", exists ? QFileInfo(path).size() : 0},
                             {"sha256", exists ? sha256(path) : QString()},

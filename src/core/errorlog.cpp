@@ -32,14 +32,15 @@ void ErrorLog::startFile() {
 }
 
 void ErrorLog::escreveErro(RunContext& ctx, int coluna, const QString& id, const QString& erro,
-                           const QString& valorCampo, const QString& solucao) {
-    const bool warning = ctx.Advertencia;
+                           const QString& valorCampo, const QString& solucao, Severity severity) {
+    const bool warning = severity == Severity::Advertencia;
     const QString label = ctx.CodigoArquivo + QStringLiteral(" - ") + ctx.TituloArquivo;
     if (!fileLabels_.contains(label) && fileLabels_.size() < kMaxFileLabels) {
         fileLabels_ << label;
         if (onFileLabel) onFileLabel(label);
     }
     if (!warning) {
+        ctx.StatusArquivo = FileState::ComErros;
         ++totalErros_;
         ++errosArquivo_;
         erroNoArquivo_ = true;
@@ -58,7 +59,6 @@ void ErrorLog::escreveErro(RunContext& ctx, int coluna, const QString& id, const
     row.linha = ctx.UltimaLinha;
     rows_.push_back(row);
     if (onRow) onRow(rows_.back());
-    ctx.Advertencia = false;
 }
 
 void ErrorLog::verificaTamanhoMinimo(RunContext& ctx, int coluna, const QString& id, const QString& valor,
@@ -72,7 +72,6 @@ void ErrorLog::verificaTamanhoMinimo(RunContext& ctx, int coluna, const QString&
             : QStringLiteral("CAMPO COM TAMANHO INVÁLIDO. VALOR DO CAMPO: \"") + valor + QStringLiteral("\" ");
     escreveErro(ctx, coluna, id, QStringLiteral("CONTEÚDO DO CAMPO ESTA MENOR QUE O TAMANHO MÍNIMO (5 CARACTER)."),
                 valorCampo, solucao);
-    ctx.StatusArquivo = Status::ComErros;
 }
 
 std::vector<int> ErrorLog::filtered(const QString& statusChoice, const QString& fileLabel) const {

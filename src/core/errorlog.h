@@ -1,6 +1,8 @@
 #pragma once
 // The error log of a SIM run: every problem a writer finds in a row becomes a
 // row here, as an error (counted) or a warning (recorded only).
+#include "core/statuslist.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -34,10 +36,11 @@ public:
     // Start of a file.
     void startFile();
 
-    // Records one report about the current row of the current file; a warning
-    // when ctx.Advertencia is set (cleared on return).
+    // Records one report about the current row of the current file. An
+    // error is counted and marks the file as having errors; a warning is only
+    // recorded.
     void escreveErro(RunContext& ctx, int coluna, const QString& id, const QString& erro,
-                     const QString& valorCampo, const QString& solucao);
+                     const QString& valorCampo, const QString& solucao, Severity severity = Severity::Erro);
     // Error when the value has fewer than 5 characters other than blanks;
     // sets the file status to "0" when it reports.
     void verificaTamanhoMinimo(RunContext& ctx, int coluna, const QString& id, const QString& valor,

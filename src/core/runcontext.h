@@ -2,6 +2,7 @@
 // Values every record writer of one SIM run reads: the run's dates and codes,
 // set once by the run driver, and the per-file state the writer steps keep.
 #include "core/decimal.h"
+#include "core/statuslist.h"
 
 #include <QDate>
 #include <QHash>
@@ -9,13 +10,6 @@
 
 namespace velm {
 
-// Status of the file being written; also the state image of its status row.
-namespace Status {
-inline const QString ComErros = QStringLiteral("0");      // has errors (the file remains)
-inline const QString Sucesso = QStringLiteral("1");       // written without errors
-inline const QString Preenchendo = QStringLiteral("2");   // being filled
-inline const QString SemInformacao = QStringLiteral("3"); // no information (file deleted)
-} // namespace Status
 
 struct RunContext {
     // Fixed for the run.
@@ -41,12 +35,11 @@ struct RunContext {
 
     // Per file.
     QString CodigoArquivo, TituloArquivo, NomeArquivo;
-    QString StatusArquivo;
+    FileState StatusArquivo = FileState::Preenchendo;
     QString UltimaLinha;
     int Sequencial = 0;
 
     // Flags.
-    bool Advertencia = false;
     bool Cancelado = false;
     bool HouveDados = false;
 

@@ -7,15 +7,15 @@
 
 namespace velm {
 
-QString statusCaption(int image) {
-    switch (image) {
-    case 0: return QStringLiteral("Dados incorretos");
-    case 1: return QStringLiteral("Com Sucesso");
-    case 2: return QStringLiteral("Sendo Preenchido");
-    case 3: return QStringLiteral("Nenhuma Informação");
-    case 4: return QStringLiteral("Advertência ou Não Gerado por este Módulo");
-    default: return {};
+QString statusCaption(FileState estado) {
+    switch (estado) {
+    case FileState::ComErros: return QStringLiteral("Dados incorretos");
+    case FileState::Sucesso: return QStringLiteral("Com Sucesso");
+    case FileState::Preenchendo: return QStringLiteral("Sendo Preenchido");
+    case FileState::SemInformacao: return QStringLiteral("Nenhuma Informação");
+    case FileState::NaoGerado: return QStringLiteral("Advertência ou Não Gerado por este Módulo");
     }
+    return {};
 }
 
 QString formatKb(qint64 bytes) {

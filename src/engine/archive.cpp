@@ -1,6 +1,7 @@
 #include "engine/archive.h"
 
 #include "core/catalogue.h"
+#include "core/recordgroups.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,11 +13,7 @@
 namespace velm::engine {
 
 QStringList archiveMasks() {
-    return {QStringLiteral("*.DOC"), QStringLiteral("*.BAS"), QStringLiteral("*.ORC"),
-            QStringLiteral("*.BAL"), QStringLiteral("*.DCR"), QStringLiteral("*.LCO"),
-            QStringLiteral("*.DCD"), QStringLiteral("*.CRD"), QStringLiteral("*.OUT"),
-            QStringLiteral("*.OSE"), QStringLiteral("*.CPF"), QStringLiteral("*.PAT"),
-            QStringLiteral("*.CTR"), QStringLiteral("*.RPP")};
+    return sim::archiveMasks();
 }
 
 namespace {
@@ -146,7 +143,7 @@ ArchiveFn makeArchiver() {
         }
         QStringList runFiles;
         for (const StatusRow& r : run.statusRows())
-            if (r.image == 0 || r.image == 1) runFiles << run.ctx().PastaSaida + r.arquivo;
+            if (r.estado == FileState::ComErros || r.estado == FileState::Sucesso) runFiles << run.ctx().PastaSaida + r.arquivo;
         const QStringList files = archiveCandidates(run.ctx().PastaSaida, runFiles);
         const ZipOutcome z = writeVerifiedZip(path, run.ctx().PastaSaida, files);
         if (!z.ok) {

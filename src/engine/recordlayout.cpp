@@ -12,50 +12,57 @@ QString str(const Row& row, const QString& column) {
 }
 
 QString buildLine(const RecordLayout& layout, const Row& row, const RunContext& ctx) {
-    QStringList parts;
-    parts.reserve(qsizetype(layout.fields.size()));
-    for (const Field& f : layout.fields)
-        parts << f.encode(row, ctx);
-    return parts.join(ctx.Separador);
+    QString line;
+    bool first = true;
+    for (const Field& f : layout.fields) {
+        if (!first) line += ctx.Separador;
+        first = false;
+        line += f.encode(row, ctx);
+    }
+    return line;
 }
 
 void runChecks(SimRun& run, const std::vector<Check>& checks, const Row& row) {
     RunContext& ctx = run.ctx();
     for (const Check& c : checks) {
         if (c.kind == Check::MinLength) {
-            run.verificaTamanhoMinimo(c.column, c.id, c.value(row, ctx), c.solucao);
+            run.verificaTamanhoMinimo(c.column, c.id(row, ctx), c.value(row, ctx), c.solucao(row, ctx));
             continue;
         }
-        if (!c.fails(row, ctx)) continue;
-        if (c.kind == Check::Warning) ctx.Advertencia = true;
-        run.escreveErro(c.column, c.id, c.erro ? c.erro(row, ctx) : QString(),
-                        c.valorCampo ? c.valorCampo(row, ctx) : QString(), c.solucao);
-        if (c.kind == Check::Error) ctx.StatusArquivo = Status::ComErros;
+        if (!c.when(row, ctx)) continue;
+        run.escreveErro(c.column, c.id(row, ctx), c.erro(row, ctx), c.valorCampo(row, ctx), c.solucao(row, ctx),
+                        c.kind == Check::Warning ? Severity::Advertencia : Severity::Erro);
         if (c.cancels) ctx.Cancelado = true;
     }
 }
 
+void writeStandardRow(SimRun& run, const RecordLayout& layout, const Row& row) {
+    runChecks(run, layout.before, row);
+    run.gravaLinha(buildLine(layout, row, run.ctx()));
+    runChecks(run, layout.after, row);
+    if (layout.afterRow) layout.afterRow(run, row);
+}
+
 void runRecord(SimRun& run, const RecordLayout& layout) {
+    if (layout.custom) return layout.custom(run, layout);
     if (!run.iniciaArquivo(layout.code)) return;
-    const Query q = layout.query(run);
-    run.abreConsulta(q.sql, q.params);
+    if (layout.unitCodes) run.reportaCodigosUnidadeInvalidos(layout.unitCodes->column);
+    if (layout.beforeQuery) layout.beforeQuery(run);
+    run.abreConsulta(layout.statementText(run.ctx()));
     if (run.eof()) {
         if (layout.required)
             run.arquivoObrigatorio(layout.requiredSolution);
-        else
-            run.ctx().StatusArquivo = Status::SemInformacao;
+        else if (run.ctx().StatusArquivo != FileState::ComErros)
+            run.ctx().StatusArquivo = FileState::SemInformacao;
     } else {
         run.iniciaLeitura();
         while (!run.eof()) {
             const Row& r = run.registro();
-            if (layout.row) {
+            if (layout.beforeRow) layout.beforeRow(run, r);
+            if (layout.row)
                 layout.row(run, r);
-            } else {
-                runChecks(run, layout.before, r);
-                run.gravaLinha(buildLine(layout, r, run.ctx()));
-                runChecks(run, layout.after, r);
-                if (layout.afterRow) layout.afterRow(run, r);
-            }
+            else
+                writeStandardRow(run, layout, r);
             run.proximoRegistro();
         }
         if (layout.oficio)
@@ -66,95 +73,95 @@ void runRecord(SimRun& run, const RecordLayout& layout) {
     run.finalizaArquivo();
 }
 
+void addLayouts(WriterSet& set, const std::vector<RecordLayout>& layouts) {
+    for (const RecordLayout& l : layouts)
+        set[l.code] = [&l](SimRun& run) { runRecord(run, l); };
+}
+
 namespace fld {
+namespace {
+FieldShape shape(FieldShape::Kind k, int width = 0, int decimals = 0) {
+    return FieldShape{k, width, decimals};
+}
+} // namespace
+
 Field record(const QString& code) {
-    return {[code](const Row&, const RunContext&) { return FormataCampo(code, 3); }};
+    return {shape(FieldShape::Code, 3), [c = FormataCampo(code, 3)](const Row&, const RunContext&) { return c; }};
 }
 Field municipio() {
-    return {[](const Row&, const RunContext& c) { return FormataCampo(c.Municipio, 3); }};
+    return {shape(FieldShape::Code, 3), [](const Row&, const RunContext& c) { return FormataCampo(c.Municipio, 3); }};
 }
 Field exercicio00() {
-    return {[](const Row&, const RunContext& c) { return c.exercicio00(); }};
+    return {shape(FieldShape::Number, 6), [](const Row&, const RunContext& c) { return c.exercicio00(); }};
 }
 Field anoMes() {
-    return {[](const Row&, const RunContext& c) { return c.AnoMesReferencia; }};
+    return {shape(FieldShape::YearMonth), [](const Row&, const RunContext& c) { return c.AnoMesReferencia; }};
+}
+Field anoMesInicial() {
+    return {shape(FieldShape::YearMonth), [](const Row&, const RunContext& c) { return c.AnoMesInicial; }};
 }
 Field text(const QString& column, int width) {
-    return {[=](const Row& r, const RunContext&) { return FormataCampo(str(r, column), width); }};
+    return {shape(FieldShape::Text, width),
+            [=](const Row& r, const RunContext&) { return FormataCampo(str(r, column), width); }};
 }
 Field code(const QString& column, int width) {
-    return {[=](const Row& r, const RunContext&) {
-        return FormataCampo(ZeroEsquerda(width, str(r, column)), width);
-    }};
+    return {shape(FieldShape::Code, width), [=](const Row& r, const RunContext&) {
+                return FormataCampo(ZeroEsquerda(width, str(r, column)), width);
+            }};
 }
 Field codeBare(const QString& column, int width) {
-    return {[=](const Row& r, const RunContext&) { return ZeroEsquerda(width, str(r, column)); }};
+    return {shape(FieldShape::Other, width),
+            [=](const Row& r, const RunContext&) { return ZeroEsquerda(width, str(r, column)); }};
 }
 Field digits(const QString& column, int width) {
-    return {[=](const Row& r, const RunContext&) { return FormataCampo(SoDigitos(str(r, column)), width); }};
+    return {shape(FieldShape::Text, width),
+            [=](const Row& r, const RunContext&) { return FormataCampo(SoDigitos(str(r, column)), width); }};
 }
 Field digitsCode(const QString& column, int width) {
-    return {[=](const Row& r, const RunContext&) {
-        return FormataCampo(ZeroEsquerda(width, SoDigitos(str(r, column))), width);
-    }};
+    return {shape(FieldShape::Code, width), [=](const Row& r, const RunContext&) {
+                return FormataCampo(ZeroEsquerda(width, SoDigitos(str(r, column))), width);
+            }};
 }
 Field money(const QString& column, int decimals) {
-    return {[=](const Row& r, const RunContext&) { return FormataValor(decimals, dec(r, column)); }};
+    return {shape(FieldShape::Money, 0, decimals),
+            [=](const Row& r, const RunContext&) { return FormataValor(decimals, dec(r, column)); }};
 }
 Field date(const QString& column) {
-    return {[=](const Row& r, const RunContext&) { return DataAAAAMMDD(r[column].toDate()); }};
+    return {shape(FieldShape::Date), [=](const Row& r, const RunContext&) { return DataAAAAMMDD(r[column].toDate()); }};
 }
 Field dateYm(const QString& column) {
-    return {[=](const Row& r, const RunContext&) { return DataAAAAMM(r[column].toDate()); }};
+    return {shape(FieldShape::YearMonth),
+            [=](const Row& r, const RunContext&) { return DataAAAAMM(r[column].toDate()); }};
+}
+Field number(const QString& column) {
+    return {shape(FieldShape::Number), [=](const Row& r, const RunContext&) { return str(r, column); }};
 }
 Field raw(const QString& column) {
-    return {[=](const Row& r, const RunContext&) { return str(r, column); }};
+    return {shape(FieldShape::Other), [=](const Row& r, const RunContext&) { return str(r, column); }};
 }
 Field fixed(const QString& text) {
-    return {[=](const Row&, const RunContext&) { return text; }};
+    return {shape(FieldShape::Fixed), [=](const Row&, const RunContext&) { return text; }};
 }
-Field fn(std::function<QString(const Row&, const RunContext&)> f) {
-    return {std::move(f)};
+Field fn(FieldShape s, RowFn f) {
+    return {s, std::move(f)};
 }
 } // namespace fld
 
 namespace chk {
-Text lit(const QString& s) {
-    return [s](const Row&, const RunContext&) { return s; };
-}
-Text col(const QString& column) {
-    return [column](const Row& r, const RunContext&) { return str(r, column); };
-}
-Pred empty(const QString& column) {
+RowPred empty(const QString& column) {
     return [column](const Row& r, const RunContext&) { return Vazio(str(r, column)); };
 }
-Pred noDigits(const QString& column) {
+RowPred noDigits(const QString& column) {
     return [column](const Row& r, const RunContext&) { return SoNumero(str(r, column)).isEmpty(); };
 }
-Check error(int column, Pred fails, const QString& id, Text erro, Text valorCampo, const QString& solucao) {
-    Check c;
-    c.kind = Check::Error;
-    c.column = column;
-    c.fails = std::move(fails);
-    c.id = id;
-    c.erro = std::move(erro);
-    c.valorCampo = std::move(valorCampo);
-    c.solucao = solucao;
-    return c;
+RowPred isNull(const QString& column) {
+    return [column](const Row& r, const RunContext&) { return r[column].isNull(); };
 }
-Check warning(int column, Pred fails, const QString& id, Text erro, Text valorCampo, const QString& solucao) {
-    Check c = error(column, std::move(fails), id, std::move(erro), std::move(valorCampo), solucao);
-    c.kind = Check::Warning;
-    return c;
+RowText col(const QString& column) {
+    return [column](const Row& r, const RunContext&) { return str(r, column); };
 }
-Check minLength(int column, const QString& id, Text value, const QString& solucao) {
-    Check c;
-    c.kind = Check::MinLength;
-    c.column = column;
-    c.id = id;
-    c.value = std::move(value);
-    c.solucao = solucao;
-    return c;
+Check minLength(int column, const RowText& id, const RowText& value, const RowText& solucao) {
+    return Check{.kind = Check::MinLength, .column = column, .id = id, .solucao = solucao, .value = value};
 }
 } // namespace chk
 

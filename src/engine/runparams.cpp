@@ -23,13 +23,6 @@ QStringList responsavelItems() {
             QStringLiteral("UG - Unidades Gestoras")};
 }
 
-QStringList groupNames() {
-    return {QStringLiteral("ORC"), QStringLiteral("BAS"), QStringLiteral("BAL"), QStringLiteral("DCR"),
-            QStringLiteral("LCO"), QStringLiteral("DCD"), QStringLiteral("CRD"), QStringLiteral("CTR"),
-            QStringLiteral("PAT"), QStringLiteral("CPF"), QStringLiteral("OSE"), QStringLiteral("OUT"),
-            QStringLiteral("RPP")};
-}
-
 QString RunParams::referenciaText() const {
     const QStringList items = referenciaItems();
     return referencia >= 0 && referencia < items.size() ? items[referencia] : QString();

@@ -13,8 +13,6 @@ namespace velm::engine {
 QStringList referenciaItems();  // "00 - Gerar Orçamento", "01 - Janeiro", ...
 QStringList tipoEnvioItems();   // "X - Padrão", "O - ...", ...
 QStringList responsavelItems(); // "PR - Prefeitura", "CA - Câmara Municipal", "UG - Unidades Gestoras"
-// The document groups in the order of the screen's boxes.
-QStringList groupNames(); // ORC, BAS, BAL, DCR, LCO, DCD, CRD, CTR, PAT, CPF, OSE, OUT, RPP
 
 struct RunParams {
     QString diretorio;    // output directory (files go to its "PAAAA" sub-folder)

@@ -3,6 +3,7 @@
 #include "core/catalogue.h"
 #include "core/cp1252.h"
 #include "core/encoders.h"
+#include "core/recordgroups.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -33,30 +34,6 @@ struct RunFailure {
     QString message;
 };
 } // namespace
-
-const std::vector<SimRun::CallGroup>& SimRun::callOrder() {
-    static const std::vector<CallGroup> order = {
-        {true, QStringLiteral("BAS"), {"103", "104"}},
-        {true, QStringLiteral("ORC"), {"200", "201", "202", "203", "204", "205"}},
-        {false, QStringLiteral("BAS"), {"101", "106", "107", "108", "109"}},
-        {false, QStringLiteral("BAL"), {"301", "302", "303", "304"}},
-        {false, QStringLiteral("DCR"), {"401", "402", "403", "404"}},
-        {false, QStringLiteral("LCO"), {"501", "502", "503", "504", "505", "506", "507", "511", "513"}},
-        {false,
-         QStringLiteral("DCD"),
-         {"601", "602", "603", "604", "605", "606", "607", "609", "610", "611", "612", "613", "614", "615"}},
-        {false, QStringLiteral("CRD"), {"701", "702", "703", "704", "705"}},
-        {false, QStringLiteral("OUT"), {"805", "807"}},
-        {false, QStringLiteral("OSE"), {"901", "902", "903"}},
-        {false, QStringLiteral("CPF"), {"951", "952", "953", "954", "955", "956", "957", "958", "959"}},
-        {false, QStringLiteral("PAT"), {"980", "981", "982", "983", "984"}},
-        {false,
-         QStringLiteral("RPP"),
-         {"965", "966", "967", "968", "969", "970", "971", "972", "973", "974"}},
-        {false, QStringLiteral("CTR"), {"999"}},
-    };
-    return order;
-}
 
 SimRun::SimRun(db::Connection& conn, RunHost& host, RunParams params, WriterSet writers)
     : conn_(conn), host_(host), params_(std::move(params)), writers_(std::move(writers)) {
@@ -251,38 +228,50 @@ int SimRun::tickedCount() const {
     return n;
 }
 
+// The run-context values a group's writers read, set before its first
+// writer: LetraResponsavel (the submitting party's letter, "C" for the
+// Prefeitura, "G" for the Câmara and the managing units, written by the
+// balance records) and FiltroExtra (the period of the asset records: every
+// movement up to the end of January for reference "01", else the month's).
+void SimRun::prepareGroup(const QString& extensao) {
+    ctx_.LetraResponsavel = ctx_.Responsavel == QLatin1String("PR") ? QStringLiteral("C") : QStringLiteral("G");
+    if (extensao == QLatin1String("PAT")) {
+        ctx_.FiltroExtra = params_.mes() == QLatin1String("01")
+                               ? QStringLiteral(" AND (M.DATA_MOV <=") + ctx_.DataFinal + QStringLiteral(") ")
+                               : QStringLiteral(" AND (M.DATA_MOV >=") + ctx_.DataInicial +
+                                     QStringLiteral(" AND M.DATA_MOV <=") + ctx_.DataFinal + QStringLiteral(") ");
+    } else {
+        ctx_.FiltroExtra.clear();
+    }
+}
+
 void SimRun::callWriters() {
     const bool budget = ctx_.Referencia == QLatin1String("00");
-    for (const CallGroup& g : callOrder()) {
-        if (g.budget != budget || !params_.grupos.contains(g.group)) continue;
-        if (g.group == QLatin1String("BAL"))
-            ctx_.LetraResponsavel =
-                ctx_.Responsavel == QLatin1String("PR") ? QStringLiteral("C") : QStringLiteral("G");
-        if (g.group == QLatin1String("PAT")) {
-            ctx_.FiltroExtra =
-                params_.mes() == QLatin1String("01")
-                    ? QStringLiteral(" AND (M.DATA_MOV <=") + ctx_.DataFinal + QStringLiteral(") ")
-                    : QStringLiteral(" AND (M.DATA_MOV >=") + ctx_.DataInicial +
-                          QStringLiteral(" AND M.DATA_MOV <=") + ctx_.DataFinal + QStringLiteral(") ");
-        }
-        for (const QString& code : g.codes) {
+    for (const sim::RecordGroup& g : sim::recordGroups()) {
+        if (g.codigos(budget).isEmpty() || !params_.grupos.contains(g.extensao)) continue;
+        prepareGroup(g.extensao);
+        for (const QString& code : g.codigos(budget)) {
             const auto it = writers_.find(code);
-            if (it != writers_.end()) {
+            if (it != writers_.end())
                 it->second(*this);
-                continue;
-            }
-            // No writer in this module for the record: the file is listed as
-            // not generated here, and no file is written.
-            if (!iniciaArquivo(code)) continue;
-            file_.reset();
-            QFile::remove(ctx_.PastaSaida + ctx_.NomeArquivo);
-            status_[size_t(statusIndex_)].image = 4;
-            status_[size_t(statusIndex_)].linhas = QStringLiteral("-");
-            host_.statusRowChanged(statusIndex_, status_[size_t(statusIndex_)]);
-            advanceTotal();
-            host_.processEvents();
+            else
+                listNotProduced(code);
         }
     }
+}
+
+// A record type this module has no writer for: when the run would produce
+// it, its status row says it was not generated here, and no file is written.
+void SimRun::listNotProduced(const QString& code) {
+    if (!iniciaArquivo(code)) return;
+    file_.reset();
+    QFile::remove(ctx_.PastaSaida + ctx_.NomeArquivo);
+    StatusRow& row = status_[size_t(statusIndex_)];
+    row.estado = FileState::NaoGerado;
+    row.linhas = QStringLiteral("-");
+    host_.statusRowChanged(statusIndex_, row);
+    advanceTotal();
+    host_.processEvents();
 }
 
 void SimRun::buildLabel() {
@@ -411,7 +400,6 @@ void SimRun::advanceTotal() {
 
 bool SimRun::iniciaArquivo(const QString& code) {
     ctx_.UltimaLinha.clear();
-    ctx_.Advertencia = false;
     log_.startFile();
 
     const CatalogueDecision d = checkCatalogue(code, ctx_.Responsavel, ctx_.TipoEnvio,
@@ -424,7 +412,7 @@ bool SimRun::iniciaArquivo(const QString& code) {
     ctx_.CodigoArquivo = d.row.codigo;
     ctx_.TituloArquivo = d.row.titulo;
     ctx_.NomeArquivo = simFileName(d.row, ctx_.AnoMesReferencia);
-    ctx_.StatusArquivo = Status::Preenchendo;
+    ctx_.StatusArquivo = FileState::Preenchendo;
     host_.currentFile(ctx_.CodigoArquivo + QStringLiteral(" - ") + ctx_.TituloArquivo);
 
     const bool produced = d.produced() && ticked(d.row.codigo, tickListEntry(d.row));
@@ -434,20 +422,36 @@ bool SimRun::iniciaArquivo(const QString& code) {
     }
     fileStatements_ = conn_.statementCount();
     fileStartedMs_ = QDateTime::currentMSecsSinceEpoch();
-    escreveEstatus(); // adds the row and creates the empty file
+    escreveEstatus(); // the row, in the state being filled
+    createFile();
+    ctx_.StatusArquivo = FileState::Sucesso;
     return true;
 }
 
-void SimRun::abreConsulta(const QString& sql, const db::Params& params) {
+// The file of the record, created empty (a file of the same name is replaced).
+void SimRun::createFile() {
+    const QString path = ctx_.PastaSaida + ctx_.NomeArquivo;
+    QFile::remove(path);
+    file_ = std::make_unique<QFile>(path);
+    if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw RunFailure{QStringLiteral("Não foi possível criar o arquivo ") + path + QStringLiteral(": ") +
+                         file_->errorString()};
+}
+
+void SimRun::abreConsulta(const QString& statement) {
+    const ExpandedSql e = expandSql(statement, ctx_);
     host_.sqlText(QStringLiteral(" \n-- ############ ") + ctx_.CodigoArquivo + QStringLiteral(" - ") +
                   ctx_.TituloArquivo + QStringLiteral(" (") + ctx_.NomeArquivo.toUpper() +
-                  QStringLiteral(") ############\n \n") + sql);
-    rows_ = tx_->query(sql, params);
+                  QStringLiteral(") ############\n \n") + e.shown);
+    rows_ = tx_->query(e.sql, e.params);
     cursor_ = 0;
 }
 
-db::ResultSet SimRun::consulta(const QString& sql, const db::Params& params) {
-    return tx_->query(sql, params);
+db::ResultSet SimRun::consulta(const QString& statement, const db::Params& params) {
+    ExpandedSql e = expandSql(statement, ctx_);
+    if (!e.params.empty() && !params.empty())
+        throw std::logic_error("a statement binds either run placeholders or its own parameters");
+    return tx_->query(e.sql, params.empty() ? e.params : params);
 }
 
 void SimRun::iniciaLeitura() {
@@ -491,8 +495,8 @@ void SimRun::escreveOficio(int ordem, const Decimal& valor, const QString& obs) 
 }
 
 void SimRun::escreveErro(int coluna, const QString& id, const QString& erro, const QString& valorCampo,
-                         const QString& solucao) {
-    log_.escreveErro(ctx_, coluna, id, erro, valorCampo, solucao);
+                         const QString& solucao, Severity severity) {
+    log_.escreveErro(ctx_, coluna, id, erro, valorCampo, solucao, severity);
 }
 
 void SimRun::verificaTamanhoMinimo(int coluna, const QString& id, const QString& valor,
@@ -504,13 +508,42 @@ void SimRun::arquivoObrigatorio(const QString& solucao) {
     escreveErro(0, QStringLiteral("ARQUIVO OBRIGATÓRIO"),
                 QStringLiteral("ARQUIVO OBRIGATÓRIO E NÃO ESTA PRESENTE NESTA GERAÇÃO."),
                 QStringLiteral("SEM REGISTRO"), solucao);
-    ctx_.StatusArquivo = Status::ComErros;
+}
+
+void SimRun::reportaCodigosUnidadeInvalidos(int coluna) {
+    static const QString kCache = QStringLiteral("engine/unidades com código TCE não numérico");
+    if (!cache_.contains(kCache)) {
+        QVariantList units;
+        // The units of the exported entities' powers, and units of no
+        // entity's power (which no run would otherwise report).
+        const db::ResultSet rs = consulta(QStringLiteral(R"(
+SELECT TU.ORGAO, TU.UNIDADE, TU.NOME, TU.CODTCE
+FROM TABUNIDADE TU
+WHERE TU.CODTCE IS NOT NULL AND TRIM(TU.CODTCE) <> ''
+  AND NOT (TRIM(TU.CODTCE) SIMILAR TO '[0-9]{1,18}')
+  AND (TU.PODER IN (SELECT E.PODER FROM TABEMPRESA E WHERE E.EMPRESA IN (:ListaEntidades))
+       OR NOT EXISTS (SELECT 1 FROM TABEMPRESA E WHERE E.PODER = TU.PODER))
+ORDER BY TU.PODER, TU.ORGAO, TU.UNIDADE)"));
+        for (const db::Row& r : rs)
+            units << QStringList{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString()};
+        cache_.insert(kCache, units);
+    }
+    for (const QVariant& v : cache_.value(kCache).toList()) {
+        const QStringList u = v.toStringList();
+        escreveErro(coluna, QStringLiteral("CÓDIGO DA UNIDADE GESTORA"),
+                    QStringLiteral("O CÓDIGO DA UNIDADE GESTORA \"") + u[0] + QLatin1Char('.') + u[1] +
+                        QLatin1Char('-') + u[2] + QStringLiteral("\" PRECISA SER NUMÉRICO"),
+                    QStringLiteral("CÓDIGO INVÁLIDO. VALOR DO CAMPO: \"") + u[3] + QStringLiteral("\" "),
+                    QStringLiteral("INFORME NO MENU RELACIONAMENTOS > UNIDADE GESTORA "));
+    }
 }
 
 void SimRun::finalizaArquivo() {
     advanceTotal();
     if (file_) file_->close();
     file_.reset();
+    // A file without information is not left behind.
+    if (ctx_.StatusArquivo == FileState::SemInformacao) QFile::remove(ctx_.PastaSaida + ctx_.NomeArquivo);
     escreveEstatus();
     FileStats s;
     s.code = ctx_.CodigoArquivo;
@@ -530,38 +563,33 @@ void SimRun::finalizaArquivo() {
     }
 }
 
+// ESCREVE_ESTATUS: the file's status row, added when the file is begun and
+// brought up to date when it is finished.
 void SimRun::escreveEstatus() {
     const QString path = ctx_.PastaSaida + ctx_.NomeArquivo;
-    if (ctx_.StatusArquivo == Status::Preenchendo) {
+    if (ctx_.StatusArquivo == FileState::Preenchendo) {
         StatusRow row;
         row.arquivo = ctx_.NomeArquivo;
         row.descricao = ctx_.CodigoArquivo + QLatin1Char('-') + ctx_.TituloArquivo;
-        row.image = 2;
+        row.estado = FileState::Preenchendo;
         row.code = ctx_.CodigoArquivo;
         row.title = ctx_.TituloArquivo;
         status_.push_back(row);
         statusIndex_ = int(status_.size()) - 1;
         host_.statusRowAdded(row);
         host_.processEvents();
-        QFile::remove(path);
-        file_ = std::make_unique<QFile>(path);
-        if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw RunFailure{QStringLiteral("Não foi possível criar o arquivo ") + path +
-                             QStringLiteral(": ") + file_->errorString()};
-        ctx_.StatusArquivo = Status::Sucesso;
         return;
     }
     StatusRow& row = status_[size_t(statusIndex_)];
-    if (ctx_.StatusArquivo == Status::SemInformacao) {
-        QFile::remove(path);
-        row.image = 3;
+    if (ctx_.StatusArquivo == FileState::SemInformacao) {
+        row.estado = FileState::SemInformacao;
         row.linhas = QStringLiteral("-");
     } else {
         const int lines = std::max(0, countLines(path));
         row.lineCount = lines;
-        const int shown = ctx_.StatusArquivo == Status::ComErros ? 1 : lines;
+        const int shown = ctx_.StatusArquivo == FileState::ComErros ? 1 : lines;
         if (shown < 1) {
-            row.image = 3;
+            row.estado = FileState::SemInformacao;
         } else {
             const QFileInfo fi(path);
             row.linhas = QString::number(shown);
@@ -569,7 +597,7 @@ void SimRun::escreveEstatus() {
             row.bytes = fi.exists() ? fi.size() : 0;
             row.tamanho = fi.exists() ? formatKb(fi.size()) : QStringLiteral("1 Kb");
             row.caminho = QDir::toNativeSeparators(path);
-            row.image = ctx_.StatusArquivo.toInt();
+            row.estado = ctx_.StatusArquivo;
         }
     }
     host_.statusRowChanged(statusIndex_, row);

@@ -10,6 +10,7 @@
 #include "db/firebird.h"
 #include "engine/host.h"
 #include "engine/runparams.h"
+#include "engine/sqltext.h"
 
 #include <QFile>
 #include <QHash>
@@ -79,10 +80,12 @@ class SimRun {
     // Decides whether the file is produced; when it is, creates it empty and
     // adds its status row.
     bool iniciaArquivo(const QString& code);
-    // Runs the writer's SELECT (shown on the SQL tab) and keeps its rows.
-    void abreConsulta(const QString& sql, const db::Params& params = {});
-    // Secondary query of a writer (lookups); not shown, not the row source.
-    db::ResultSet consulta(const QString& sql, const db::Params& params = {});
+    // Runs the writer's SELECT (its placeholders expanded, engine/sqltext.h;
+    // the text sent is shown on the SQL tab) and keeps its rows.
+    void abreConsulta(const QString& statement);
+    // Secondary query of a writer (lookups, totals): placeholders expanded,
+    // `params` bound to its "?"; not shown, not the row source.
+    db::ResultSet consulta(const QString& statement, const db::Params& params = {});
     void iniciaLeitura();
     void gravaLinha(const QString& line);
     void proximoRegistro();
@@ -92,11 +95,17 @@ class SimRun {
     int linhasProcessadas() const { return partialDone_; }
     void escreveOficio(int ordem, const Decimal& valor, const QString& obs);
     void escreveErro(int coluna, const QString& id, const QString& erro, const QString& valorCampo,
-                     const QString& solucao);
+                     const QString& solucao, Severity severity = Severity::Erro);
     void verificaTamanhoMinimo(int coluna, const QString& id, const QString& valor, const QString& solucao);
     void finalizaArquivo();
     // The "ARQUIVO OBRIGATÓRIO" report of a required file without rows.
     void arquivoObrigatorio(const QString& solucao);
+    // Reports in the current file's log every host unit whose court code
+    // (TABUNIDADE.CODTCE) is not blank and not a number: statements that read
+    // the code as a number cannot match such a unit to its entity. Units of
+    // the exported entities' powers count, and units of no entity's power.
+    // The units are read once per run.
+    void reportaCodigosUnidadeInvalidos(int coluna);
 
     // ---- shared state
     RunContext& ctx() { return ctx_; }
@@ -114,19 +123,13 @@ class SimRun {
     // Per-run cache for writers' lookups (cleared at the start of a run).
     QHash<QString, QVariant>& cache() { return cache_; }
 
-    // The order in which the driver calls the writers, by reference and group.
-    struct CallGroup {
-        bool budget;   // reference "00"
-        QString group; // "BAS", "ORC", ...
-        QStringList codes;
-    };
-    static const std::vector<CallGroup>& callOrder();
-
   private:
     void resetRun();
     bool checkParameters();
     void prepareEntities();
     void callWriters();
+    void prepareGroup(const QString& extensao);
+    void listNotProduced(const QString& code);
     void buildLabel();
     void finishRun(RunResult& result);
     void cleanup(RunResult& result, bool archiveWritten);
@@ -134,6 +137,7 @@ class SimRun {
     [[noreturn]] void refuse(const QString& text, Focus focus,
                              const QString& title = QStringLiteral("Atenção"), Icon icon = Icon::Warning);
     void escreveEstatus();
+    void createFile();
     void saveDataset(const std::function<bool(const QString&)>& save, const QString& name);
     void advanceTotal();
     bool ticked(const QString& code, const QString& entry) const;

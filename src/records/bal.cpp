@@ -8,7 +8,6 @@
 
 #include "balance/balancetedespesa.h"
 #include "balance/totais.h"
-#include "engine/recordlayout.h"
 
 namespace velm::records {
 
@@ -17,125 +16,119 @@ using namespace velm::sim;
 
 namespace {
 
-const QString kCampoVazio = QStringLiteral("CAMPO VAZIO");
-
-// The host unit whose court managing-unit code (TABUNIDADE.CODTCE, free text)
-// equals an entity number. The join casts the code to a number; only a code
-// made of digits is cast, so one unit with a code such as "UG01" no longer
-// fails the whole statement with a conversion error (such a unit simply
-// matches no entity, and record 301 reports it).
-QString codigoUnidadeNumerico(const QString& alias) {
-    return QStringLiteral("CASE WHEN TRIM(") + alias + QStringLiteral(".CODTCE) SIMILAR TO '[0-9]{1,18}' THEN CAST(") +
-           alias + QStringLiteral(".CODTCE AS BIGINT) END");
-}
+const QString kCampoVazio = u"CAMPO VAZIO"_s;
 
 QString zero() {
     return FormataValor(2, Decimal());
 }
 
-Field anoMesInicial() {
-    return fld::fn([](const Row&, const RunContext& c) { return c.AnoMesInicial; });
-}
-
 Field letraResponsavel() {
-    return fld::fn([](const Row&, const RunContext& c) { return FormataCampo(c.LetraResponsavel, 1); });
+    return fld::fn({FieldShape::Text, 1},
+                   [](const Row&, const RunContext& c) { return FormataCampo(c.LetraResponsavel, 1); });
 }
 
 // ---------------------------------------------------------------- 301 BR.BAL
 
-QString sql301(const RunContext& c) {
-    const QString colunas = QStringLiteral(
-        "SELECT   A.FICHA,   COALESCE(A.N6, A.N5, A.N4, A.N3, A.N2) AS CODRE,   TU.ORGAO,   TU.UNIDADE,   CASE     "
-        "WHEN FGT.FONTIPO = '1' THEN '1'     ELSE '2'   END as GrupoFonte,    FG.FONGRUPOTCE as EspecFonte,");
-    const QString procedimento =
-        QStringLiteral("FROM   RECEITA_NIVEL(") + c.DataInicial + QLatin1Char(',') + c.DataFinal + QStringLiteral(") A ");
-    const QString juncoes =
-        QStringLiteral("  INNER JOIN RECDIS R        ON R.FICHA      = A.FICHA "
-                       "  INNER JOIN RECTAB T        ON T.CODRE      = R.CODRE "
-                       "  INNER JOIN TABEMPRESA E    ON E.EMPRESA    = R.EMPRESA "
-                       "  LEFT JOIN FONGRUPO FG      ON FG.FONGRUPO  = R.FONGRUPO "
-                       "  LEFT JOIN FONGRUPOTIPO FGT ON FGT.FONTIPO  = FG.FONTIPO "
-                       "  LEFT JOIN FONCODIGO FC     ON FC.FONCODIGO = R.FONCODIGO "
-                       "  LEFT JOIN TABUNIDADE TU    ON ") +
-        codigoUnidadeNumerico(QStringLiteral("TU")) + QStringLiteral(" = R.EMPRESA ");
-    return colunas +
-           QStringLiteral("   SUM(A.ORCADA_INICIAL) AS ORCADA_INICIAL,   SUM(A.MES) AS MES,   SUM(A.ATUAL) AS ATUAL,   "
-                          "CAST(0 AS DOUBLE PRECISION) AS MES_ANULA,   CAST(0 AS DOUBLE PRECISION) AS ATUAL_ANULA ") +
-           procedimento + juncoes + QStringLiteral("WHERE   (R.EXTRA = 'N')   AND (E.EMPRESA IN (") + c.ListaEntidades +
-           QStringLiteral(")) GROUP BY 1, 2, 3, 4, 5, 6  UNION ALL  ") + colunas +
-           QStringLiteral("   SUM(A.ORCADA_INICIAL) AS ORCADA_INICIAL,    CAST(0 AS DOUBLE PRECISION) AS MES,    "
-                          "CAST(0 AS DOUBLE PRECISION) AS ATUAL,    SUM(A.MES) AS MES_ANULA,    SUM(A.ATUAL) AS "
-                          "ATUAL_ANULA ") +
-           procedimento + juncoes + QStringLiteral("WHERE   (R.EXTRA = 'N')   AND (A.MES < 0)   AND (E.EMPRESA IN (") +
-           c.ListaEntidades + QStringLiteral(")) GROUP BY 1, 2, 3, 4, 5, 6 HAVING SUM(A.ORCADA_INICIAL) > 0");
-}
-
-// Units whose court managing-unit code is not a number: the statements of
-// the balance records skip them, and the user is told to correct the code.
-void reportaCodigosInvalidos(SimRun& run) {
-    const db::ResultSet invalidos = run.consulta(
-        QStringLiteral("SELECT TU.ORGAO, TU.UNIDADE, TU.NOME, TU.CODTCE FROM TABUNIDADE TU WHERE TU.CODTCE IS NOT "
-                       "NULL AND NOT (TRIM(TU.CODTCE) SIMILAR TO '[0-9]{1,18}') ORDER BY TU.PODER, TU.ORGAO, "
-                       "TU.UNIDADE"));
-    for (const db::Row& r : invalidos) {
-        run.escreveErro(4, QStringLiteral("CÓDIGO DA UNIDADE GESTORA"),
-                        QStringLiteral("O CÓDIGO DA UNIDADE GESTORA \"") + str(r, QStringLiteral("ORGAO")) +
-                            QLatin1Char('.') + str(r, QStringLiteral("UNIDADE")) + QLatin1Char('-') +
-                            str(r, QStringLiteral("NOME")) + QStringLiteral("\" PRECISA SER NUMÉRICO"),
-                        QStringLiteral("CÓDIGO INVÁLIDO. VALOR DO CAMPO: \"") + str(r, QStringLiteral("CODTCE")) +
-                            QStringLiteral("\" "),
-                        QStringLiteral("INFORME NO MENU RELACIONAMENTOS > UNIDADE GESTORA "));
-        run.ctx().StatusArquivo = Status::ComErros;
-    }
-}
+// The revenue of the month and of the year by revenue account, source and
+// unit; a second part lists the month's reversals (never written: the line
+// takes the month and the year of the first part, and the reversals' part
+// only counts where the account also had an initial estimate). The unit is
+// the host unit whose court managing-unit code, as a number, is the entity.
+const QString kSql301 = uR"(
+SELECT
+  A.FICHA,
+  COALESCE(A.N6, A.N5, A.N4, A.N3, A.N2) AS CODRE,
+  TU.ORGAO,
+  TU.UNIDADE,
+  CASE WHEN FGT.FONTIPO = '1' THEN '1' ELSE '2' END AS GrupoFonte,
+  FG.FONGRUPOTCE AS EspecFonte,
+  SUM(A.ORCADA_INICIAL) AS ORCADA_INICIAL,
+  SUM(A.MES) AS MES,
+  SUM(A.ATUAL) AS ATUAL,
+  CAST(0 AS DOUBLE PRECISION) AS MES_ANULA,
+  CAST(0 AS DOUBLE PRECISION) AS ATUAL_ANULA
+FROM
+  RECEITA_NIVEL(:DataInicial, :DataFinal) A
+  INNER JOIN RECDIS R        ON R.FICHA      = A.FICHA
+  INNER JOIN RECTAB T        ON T.CODRE      = R.CODRE
+  INNER JOIN TABEMPRESA E    ON E.EMPRESA    = R.EMPRESA
+  LEFT JOIN FONGRUPO FG      ON FG.FONGRUPO  = R.FONGRUPO
+  LEFT JOIN FONGRUPOTIPO FGT ON FGT.FONTIPO  = FG.FONTIPO
+  LEFT JOIN FONCODIGO FC     ON FC.FONCODIGO = R.FONCODIGO
+  LEFT JOIN TABUNIDADE TU    ON NUMERO_TCE(TU.CODTCE) = R.EMPRESA
+WHERE
+  (R.EXTRA = 'N')
+  AND (E.EMPRESA IN (:ListaEntidades))
+GROUP BY 1, 2, 3, 4, 5, 6
+UNION ALL
+SELECT
+  A.FICHA,
+  COALESCE(A.N6, A.N5, A.N4, A.N3, A.N2) AS CODRE,
+  TU.ORGAO,
+  TU.UNIDADE,
+  CASE WHEN FGT.FONTIPO = '1' THEN '1' ELSE '2' END AS GrupoFonte,
+  FG.FONGRUPOTCE AS EspecFonte,
+  SUM(A.ORCADA_INICIAL) AS ORCADA_INICIAL,
+  CAST(0 AS DOUBLE PRECISION) AS MES,
+  CAST(0 AS DOUBLE PRECISION) AS ATUAL,
+  SUM(A.MES) AS MES_ANULA,
+  SUM(A.ATUAL) AS ATUAL_ANULA
+FROM
+  RECEITA_NIVEL(:DataInicial, :DataFinal) A
+  INNER JOIN RECDIS R        ON R.FICHA      = A.FICHA
+  INNER JOIN RECTAB T        ON T.CODRE      = R.CODRE
+  INNER JOIN TABEMPRESA E    ON E.EMPRESA    = R.EMPRESA
+  LEFT JOIN FONGRUPO FG      ON FG.FONGRUPO  = R.FONGRUPO
+  LEFT JOIN FONGRUPOTIPO FGT ON FGT.FONTIPO  = FG.FONTIPO
+  LEFT JOIN FONCODIGO FC     ON FC.FONCODIGO = R.FONCODIGO
+  LEFT JOIN TABUNIDADE TU    ON NUMERO_TCE(TU.CODTCE) = R.EMPRESA
+WHERE
+  (R.EXTRA = 'N')
+  AND (A.MES < 0)
+  AND (E.EMPRESA IN (:ListaEntidades))
+GROUP BY 1, 2, 3, 4, 5, 6
+HAVING SUM(A.ORCADA_INICIAL) > 0)"_s;
 
 RecordLayout record301() {
-    RecordLayout s;
-    s.code = QStringLiteral("301");
-    s.query = [](SimRun& run) {
-        // TotalReceitaMes starts again with every production of 301, rows or not.
-        run.ctx().totais[balance::kReceitaMes] = Decimal();
-        reportaCodigosInvalidos(run);
-        return Query{sql301(run.ctx()), {}};
-    };
-    s.fields = {fld::record(s.code),
-                fld::municipio(),
-                fld::exercicio00(),
-                fld::code(QStringLiteral("ORGAO"), 2),
-                fld::code(QStringLiteral("UNIDADE"), 2),
-                fld::fn([](const Row& r, const RunContext&) {
-                    return FormataCampo(SoDigitos(str(r, QStringLiteral("CODRE"))) + QStringLiteral("00"), 12);
-                }),
-                fld::code(QStringLiteral("GRUPOFONTE"), 1),
-                fld::code(QStringLiteral("ESPECFONTE"), 2),
-                anoMesInicial(),
-                letraResponsavel(),
-                fld::money(QStringLiteral("ORCADA_INICIAL")),
-                fld::fixed(zero()),
-                fld::fixed(zero()),
-                fld::money(QStringLiteral("MES")),
-                fld::money(QStringLiteral("ATUAL"))};
-    // Before the line: the log shows the previous line.
-    s.before = {
-        chk::error(
-            4,
-            [](const Row& r, const RunContext&) {
-                return Vazio(str(r, QStringLiteral("ORGAO"))) || Vazio(str(r, QStringLiteral("UNIDADE")));
+    return {
+        .code = u"301"_s,
+        .sql = kSql301,
+        .fields = {fld::record(u"301"_s), fld::municipio(), fld::exercicio00(), fld::code(u"ORGAO"_s, 2),
+                   fld::code(u"UNIDADE"_s, 2),
+                   fld::fn({FieldShape::Text, 12},
+                           [](const Row& r, const RunContext&) {
+                               return FormataCampo(SoDigitos(str(r, u"CODRE"_s)) + u"00"_s, 12);
+                           }),
+                   fld::code(u"GRUPOFONTE"_s, 1), fld::code(u"ESPECFONTE"_s, 2), fld::anoMesInicial(),
+                   letraResponsavel(), fld::money(u"ORCADA_INICIAL"_s), fld::fixed(zero()), fld::fixed(zero()),
+                   fld::money(u"MES"_s), fld::money(u"ATUAL"_s)},
+        // Before the line: the log shows the previous line.
+        .before =
+            {
+                {.column = 4,
+                 .when = [](const Row& r,
+                            const RunContext&) { return Vazio(str(r, u"ORGAO"_s)) || Vazio(str(r, u"UNIDADE"_s)); },
+                 .id = u"CÓDIGO DO ORGÃO E UNIDADE ORÇAMENTÁRIA"_s,
+                 .erro = u"O CÓDIGO DO ORGÃO E UNIDADE ORÇAMENTÁRIA PRECISA SER PARAMETRIZADO PARA AS RECEITAS"_s,
+                 .valorCampo = kCampoVazio,
+                 .solucao = u"INFORME NO MENU RELACIONAMENTOS > UNIDADE ORÇAMENTÁRIA P/ RECEITAS "_s},
+                {.column = 8,
+                 .when = chk::empty(u"ESPECFONTE"_s),
+                 .id = u"ESPECIFICAÇÃO DA FONTE"_s,
+                 .erro = u"O CÓDIGO DA FONTE DE RECURSO PRECISA SER PARAMETRIZADO"_s,
+                 .valorCampo = kCampoVazio,
+                 .solucao = u"INFORME NO MENU RELACIONAMENTOS > FONTE DE RECURSO "_s},
             },
-            QStringLiteral("CÓDIGO DO ORGÃO E UNIDADE ORÇAMENTÁRIA"),
-            chk::lit(QStringLiteral("O CÓDIGO DO ORGÃO E UNIDADE ORÇAMENTÁRIA PRECISA SER PARAMETRIZADO PARA AS "
-                                    "RECEITAS")),
-            chk::lit(kCampoVazio), QStringLiteral("INFORME NO MENU RELACIONAMENTOS > UNIDADE ORÇAMENTÁRIA P/ RECEITAS ")),
-        chk::error(8, chk::empty(QStringLiteral("ESPECFONTE")), QStringLiteral("ESPECIFICAÇÃO DA FONTE"),
-                   chk::lit(QStringLiteral("O CÓDIGO DA FONTE DE RECURSO PRECISA SER PARAMETRIZADO")),
-                   chk::lit(kCampoVazio), QStringLiteral("INFORME NO MENU RELACIONAMENTOS > FONTE DE RECURSO ")),
+        .unitCodes = UnitCodeReport{4},
+        // TotalReceitaMes starts again with every production of 301, rows or not.
+        .beforeQuery = [](SimRun& run) { run.ctx().totais[balance::kReceitaMes] = Decimal(); },
+        .afterRow =
+            [](SimRun& run, const Row& r) {
+                run.ctx().totais[balance::kReceitaMes] += dec(r, u"MES"_s);
+                run.ctx().Valor1 += dec(r, u"ATUAL"_s);
+            },
+        .oficio = [](SimRun& run) { run.escreveOficio(1, run.ctx().Valor1, QString()); },
     };
-    s.afterRow = [](SimRun& run, const Row& r) {
-        run.ctx().totais[balance::kReceitaMes] += dec(r, QStringLiteral("MES"));
-        run.ctx().Valor1 += dec(r, QStringLiteral("ATUAL"));
-    };
-    s.oficio = [](SimRun& run) { run.escreveOficio(1, run.ctx().Valor1, QString()); };
-    return s;
 }
 
 // ---------------------------------------------------------------- 302 BD.BAL
@@ -143,7 +136,7 @@ RecordLayout record301() {
 QString linha302(const balance::LinhaQuadro& q, const RunContext& c) {
     QStringList f;
     f.reserve(43);
-    f << FormataCampo(QStringLiteral("302"), 3) << FormataCampo(c.Municipio, 3) << c.exercicio00()
+    f << FormataCampo(u"302"_s, 3) << FormataCampo(c.Municipio, 3) << c.exercicio00()
       << FormataCampo(ZeroEsquerda(2, q.ORGAO), 2) << FormataCampo(ZeroEsquerda(2, q.UNIDADE), 2)
       << FormataCampo(ZeroEsquerda(2, q.FUNCAO), 2) << FormataCampo(ZeroEsquerda(3, q.SUBFUNCAO), 3)
       << FormataCampo(ZeroEsquerda(4, q.PROGRAMA), 4) << FormataCampo(q.PROJTIP, 1)
@@ -151,13 +144,16 @@ QString linha302(const balance::LinhaQuadro& q, const RunContext& c) {
       << FormataCampo(SoDigitos(q.CATEC), 8) << FormataCampo(ZeroEsquerda(1, q.GrupoFonte), 1)
       << FormataCampo(ZeroEsquerda(2, q.EspecFonte), 2) << SoDigitos(q.REFERENCIA)
       << FormataCampo(c.LetraResponsavel, 1);
-    for (const Decimal& v : q.valores) f << FormataValor(2, v);
-    for (int i = 0; i < 4; ++i) f << QStringLiteral("0.00");
+    for (const Decimal& v : q.valores)
+        f << FormataValor(2, v);
+    for (int i = 0; i < 4; ++i)
+        f << u"0.00"_s;
     return f.join(c.Separador);
 }
 
-void writer302(SimRun& run) {
-    if (!run.iniciaArquivo(QStringLiteral("302"))) return;
+// The lines come from the expense balance annex, not from one statement.
+void writer302(SimRun& run, const RecordLayout& layout) {
+    if (!run.iniciaArquivo(layout.code)) return;
     RunContext& ctx = run.ctx();
 
     balance::TBalanceteDespesa anexo(run.tx(), &run.host());
@@ -170,9 +166,7 @@ void writer302(SimRun& run) {
         // The annex shows its wait text in the file label while it works.
         struct Rotulo {
             SimRun& run;
-            ~Rotulo() {
-                run.host().currentFile(run.ctx().CodigoArquivo + QStringLiteral(" - ") + run.ctx().TituloArquivo);
-            }
+            ~Rotulo() { run.host().currentFile(run.ctx().CodigoArquivo + u" - "_s + run.ctx().TituloArquivo); }
         } rotulo{run};
         est = anexo.GeraQuadro(quadro, ctx.ListaEntidades);
     }
@@ -181,7 +175,7 @@ void writer302(SimRun& run) {
     ctx.totais[balance::kAnexoLinhas] = Decimal(est.linhas);
 
     if (quadro.empty()) {
-        ctx.StatusArquivo = Status::SemInformacao;
+        ctx.StatusArquivo = FileState::SemInformacao;
     } else {
         Decimal empenhado, liquidado, pago, suplementado, anulado;
         const int total = int(quadro.size());
@@ -199,59 +193,80 @@ void writer302(SimRun& run) {
             run.proximoRegistro(); // counts the row for the cover letter
             run.host().partialProgress(++feitas, total);
         }
-        run.escreveOficio(2, empenhado, QStringLiteral("Empenhado"));
-        run.escreveOficio(3, liquidado, QStringLiteral("Liquidado"));
-        run.escreveOficio(4, pago, QStringLiteral("Pago"));
-        run.escreveOficio(5, suplementado, QStringLiteral("Suplementado"));
-        run.escreveOficio(6, anulado, QStringLiteral("Dot. anulação"));
+        run.escreveOficio(2, empenhado, u"Empenhado"_s);
+        run.escreveOficio(3, liquidado, u"Liquidado"_s);
+        run.escreveOficio(4, pago, u"Pago"_s);
+        run.escreveOficio(5, suplementado, u"Suplementado"_s);
+        run.escreveOficio(6, anulado, u"Dot. anulação"_s);
     }
     run.finalizaArquivo();
 }
 
-// ---------------------------------------------------------------- 303 RX.BAL
-
-QString sql303(const RunContext& c) {
-    // The month's sub-select matches on entity and account code only; it no
-    // longer joins the units (whose columns it never read), since two units
-    // with the entity's code multiplied the month's amount.
-    return QStringLiteral(
-               "SELECT   E.EMPRESA,   COALESCE(R.BALCO_TCE, R.BALCO) AS COD_TCE,   TU.ORGAO,   TU.UNIDADE,   "
-               "CAST(SUM(A.VAREC) AS DOUBLE PRECISION) AS \"ACUMULADO\",   COALESCE ((     SELECT       "
-               "CAST(SUM(MA.VAREC) AS DOUBLE PRECISION)     FROM       RECEIT MA       INNER JOIN RECDIS     MR ON "
-               "MR.FICHA = MA.FICHA       INNER JOIN RECTAB     MT ON MT.CODRE = MR.CODRE       INNER JOIN TABEMPRESA "
-               "ME ON ME.EMPRESA = MR.EMPRESA     WHERE       (MR.EXTRA='S')       AND (MA.DTLAN >= ") +
-           c.DataInicial + QStringLiteral(" AND  MA.DTLAN <= ") + c.DataFinal +
-           QStringLiteral(")       AND (ME.EMPRESA = E.EMPRESA)        AND (COALESCE(MR.BALCO_TCE, MR.BALCO)= "
-                          "COALESCE(R.BALCO_TCE, R.BALCO))   ), 0) AS \"MES\" FROM   RECEIT A   INNER JOIN RECDIS     "
-                          "R ON R.FICHA   = A.FICHA   INNER JOIN RECTAB     T ON T.CODRE   = R.CODRE   INNER JOIN "
-                          "TABEMPRESA E ON E.EMPRESA = R.EMPRESA   LEFT JOIN TABUNIDADE TU ON ") +
-           codigoUnidadeNumerico(QStringLiteral("TU")) +
-           QStringLiteral(" = R.EMPRESA WHERE   (R.EXTRA='S')   AND (A.DTLAN <= ") + c.DataFinal +
-           QStringLiteral(")   AND (E.EMPRESA IN (") + c.ListaEntidades +
-           QStringLiteral(")) GROUP BY 1, COALESCE(R.BALCO_TCE, R.BALCO), 3, 4 ORDER BY 3, 4, 2");
+RecordLayout record302() {
+    return {.code = u"302"_s, .custom = writer302};
 }
 
-// Fields 4 to 12 of 303 and 304: organ, unit, account, first month, party,
-// two zero amounts, the month and the accumulated amount.
+// ---------------------------------------------------------------- 303 RX.BAL
+
+// The month's sub-select matches on entity and account code only; it does
+// not join the units (whose columns it never read), since two units with the
+// entity's code multiplied the month's amount.
+const QString kSql303 = uR"(
+SELECT
+  E.EMPRESA,
+  COALESCE(R.BALCO_TCE, R.BALCO) AS COD_TCE,
+  TU.ORGAO,
+  TU.UNIDADE,
+  CAST(SUM(A.VAREC) AS DOUBLE PRECISION) AS "ACUMULADO",
+  COALESCE((
+    SELECT
+      CAST(SUM(MA.VAREC) AS DOUBLE PRECISION)
+    FROM
+      RECEIT MA
+      INNER JOIN RECDIS     MR ON MR.FICHA = MA.FICHA
+      INNER JOIN RECTAB     MT ON MT.CODRE = MR.CODRE
+      INNER JOIN TABEMPRESA ME ON ME.EMPRESA = MR.EMPRESA
+    WHERE
+      (MR.EXTRA='S')
+      AND (MA.DTLAN >= :DataInicial AND MA.DTLAN <= :DataFinal)
+      AND (ME.EMPRESA = E.EMPRESA)
+      AND (COALESCE(MR.BALCO_TCE, MR.BALCO) = COALESCE(R.BALCO_TCE, R.BALCO))
+  ), 0) AS "MES"
+FROM
+  RECEIT A
+  INNER JOIN RECDIS     R ON R.FICHA   = A.FICHA
+  INNER JOIN RECTAB     T ON T.CODRE   = R.CODRE
+  INNER JOIN TABEMPRESA E ON E.EMPRESA = R.EMPRESA
+  LEFT JOIN TABUNIDADE TU ON NUMERO_TCE(TU.CODTCE) = R.EMPRESA
+WHERE
+  (R.EXTRA='S')
+  AND (A.DTLAN <= :DataFinal)
+  AND (E.EMPRESA IN (:ListaEntidades))
+GROUP BY 1, COALESCE(R.BALCO_TCE, R.BALCO), 3, 4
+ORDER BY 3, 4, 2)"_s;
+
+// Fields of 303 and 304: organ, unit, account, first month, party, two zero
+// amounts, the month and the accumulated amount.
 std::vector<Field> camposExtra(const QString& code, std::function<QString(const Row&)> complemento) {
     return {fld::record(code),
             fld::municipio(),
             fld::exercicio00(),
-            fld::code(QStringLiteral("ORGAO"), 2),
-            fld::code(QStringLiteral("UNIDADE"), 2),
-            fld::fn([complemento](const Row& r, const RunContext&) {
-                return SoDigitos(ConverteConta(str(r, QStringLiteral("COD_TCE")), QStringLiteral("CE"), complemento(r)));
-            }),
-            anoMesInicial(),
+            fld::code(u"ORGAO"_s, 2),
+            fld::code(u"UNIDADE"_s, 2),
+            fld::fn({FieldShape::Number},
+                    [complemento](const Row& r, const RunContext&) {
+                        return SoDigitos(ConverteConta(str(r, u"COD_TCE"_s), u"CE"_s, complemento(r)));
+                    }),
+            fld::anoMesInicial(),
             letraResponsavel(),
             fld::fixed(zero()),
             fld::fixed(zero()),
-            fld::money(QStringLiteral("MES")),
-            fld::money(QStringLiteral("ACUMULADO"))};
+            fld::money(u"MES"_s),
+            fld::money(u"ACUMULADO"_s)};
 }
 
 void somaAcumulado(SimRun& run, const Row& r) {
-    run.ctx().Valor1 += dec(r, QStringLiteral("ACUMULADO"));
+    run.ctx().Valor1 += dec(r, u"ACUMULADO"_s);
 }
 
 void oficioAcumulado(SimRun& run) {
@@ -259,64 +274,86 @@ void oficioAcumulado(SimRun& run) {
 }
 
 RecordLayout record303() {
-    RecordLayout s;
-    s.code = QStringLiteral("303");
-    s.query = [](SimRun& run) { return Query{sql303(run.ctx()), {}}; };
-    s.fields = camposExtra(s.code, [](const Row&) { return QString(); });
-    s.afterRow = somaAcumulado;
-    s.oficio = oficioAcumulado;
-    return s;
+    return {
+        .code = u"303"_s,
+        .sql = kSql303,
+        .fields = camposExtra(u"303"_s, [](const Row&) { return QString(); }),
+        .unitCodes = UnitCodeReport{4},
+        .afterRow = somaAcumulado,
+        .oficio = oficioAcumulado,
+    };
 }
 
 // ---------------------------------------------------------------- 304 DX.BAL
 
-QString sql304(const RunContext& c) {
-    const QString codlo = QStringLiteral(
-        "      AND (SUBSTRING(MB.CODLO FROM 1 FOR 2) = SUBSTRING(B.CODLO FROM 1 FOR 2))       AND (SUBSTRING(MB.CODLO "
-        "FROM 3 FOR 2) = SUBSTRING(B.CODLO FROM 3 FOR 2)) ");
-    return QStringLiteral(
-               "SELECT   B.CODLO,   E.EMPRESA, B.FICHA_EXTRA,    B.ORGAO, B.UNIDADE,   COALESCE(B.BALCO_TCE, B.BALCO) "
-               "AS COD_TCE,   COALESCE((    SELECT       SUM(MA.VAPAG)     FROM       VIEWVAPAG MA       LEFT JOIN "
-               "DESDIS     MB ON MB.FICHA   = MA.FICHA       LEFT JOIN TABEMPRESA ME ON ME.EMPRESA = MB.EMPRESA     "
-               "WHERE       (MB.EXTRA = 'S')       AND (MA.DTPAG >= ") +
-           c.DataInicial + QStringLiteral(" AND MA.DTPAG <= ") + c.DataFinal +
-           QStringLiteral(")       AND (ME.EMPRESA = E.EMPRESA) ") + codlo +
-           QStringLiteral("        AND COALESCE(MB.BALCO_TCE, MB.BALCO) = COALESCE(B.BALCO_TCE, B.BALCO)   ), 0) AS "
-                          "\"MES\",   COALESCE((    SELECT       SUM(MA.VAPAG)     FROM       VIEWVAPAG MA       LEFT "
-                          "JOIN DESDIS     MB ON MB.FICHA   = MA.FICHA       LEFT JOIN TABEMPRESA ME ON ME.EMPRESA = "
-                          "MB.EMPRESA     WHERE       (MB.EXTRA = 'S')       AND (MA.DTPAG <= ") +
-           c.DataFinal + QStringLiteral(")       AND (ME.EMPRESA = E.EMPRESA) ") + codlo +
-           QStringLiteral("      AND COALESCE(MB.BALCO_TCE, MB.BALCO) = COALESCE(B.BALCO_TCE, B.BALCO)   ), 0) AS "
-                          "\"ACUMULADO\",   D.ANO_RESTO FROM   VIEWVAPAG A   LEFT JOIN DESDIS          B ON B.FICHA      "
-                          "= A.FICHA   LEFT JOIN EXTRA           X ON X.EXTRA      = B.FICHA   LEFT JOIN TABEMPRESA      E "
-                          "ON E.EMPRESA    = B.EMPRESA   LEFT JOIN DESPES D ON D.PKEMP = A.PKEMP   LEFT JOIN "
-                          "TRANSFENTIDADE F ON F.TRANSFENTIDADE=D.TRANSFENTIDADE   LEFT JOIN TABUNIDADE TU    ON ") +
-           codigoUnidadeNumerico(QStringLiteral("TU")) +
-           QStringLiteral(" = B.EMPRESA WHERE   (B.EXTRA = 'S')   AND (A.DTPAG <= ") + c.DataFinal +
-           QStringLiteral(")   AND (E.EMPRESA IN (") + c.ListaEntidades +
-           QStringLiteral(")) GROUP BY 1,2,3,4,5, COALESCE(B.BALCO_TCE, B.BALCO), D.ANO_RESTO ORDER BY 1,2,5");
-}
+// The organ and unit are the allocation's own (DESDIS), not a unit found by
+// its court code.
+const QString kSql304 = uR"(
+SELECT
+  B.CODLO,
+  E.EMPRESA, B.FICHA_EXTRA,
+  B.ORGAO, B.UNIDADE,
+  COALESCE(B.BALCO_TCE, B.BALCO) AS COD_TCE,
+  COALESCE((
+    SELECT
+      SUM(MA.VAPAG)
+    FROM
+      VIEWVAPAG MA
+      LEFT JOIN DESDIS     MB ON MB.FICHA   = MA.FICHA
+      LEFT JOIN TABEMPRESA ME ON ME.EMPRESA = MB.EMPRESA
+    WHERE
+      (MB.EXTRA = 'S')
+      AND (MA.DTPAG >= :DataInicial AND MA.DTPAG <= :DataFinal)
+      AND (ME.EMPRESA = E.EMPRESA)
+      AND (SUBSTRING(MB.CODLO FROM 1 FOR 2) = SUBSTRING(B.CODLO FROM 1 FOR 2))
+      AND (SUBSTRING(MB.CODLO FROM 3 FOR 2) = SUBSTRING(B.CODLO FROM 3 FOR 2))
+      AND COALESCE(MB.BALCO_TCE, MB.BALCO) = COALESCE(B.BALCO_TCE, B.BALCO)
+  ), 0) AS "MES",
+  COALESCE((
+    SELECT
+      SUM(MA.VAPAG)
+    FROM
+      VIEWVAPAG MA
+      LEFT JOIN DESDIS     MB ON MB.FICHA   = MA.FICHA
+      LEFT JOIN TABEMPRESA ME ON ME.EMPRESA = MB.EMPRESA
+    WHERE
+      (MB.EXTRA = 'S')
+      AND (MA.DTPAG <= :DataFinal)
+      AND (ME.EMPRESA = E.EMPRESA)
+      AND (SUBSTRING(MB.CODLO FROM 1 FOR 2) = SUBSTRING(B.CODLO FROM 1 FOR 2))
+      AND (SUBSTRING(MB.CODLO FROM 3 FOR 2) = SUBSTRING(B.CODLO FROM 3 FOR 2))
+      AND COALESCE(MB.BALCO_TCE, MB.BALCO) = COALESCE(B.BALCO_TCE, B.BALCO)
+  ), 0) AS "ACUMULADO",
+  D.ANO_RESTO
+FROM
+  VIEWVAPAG A
+  LEFT JOIN DESDIS          B ON B.FICHA      = A.FICHA
+  LEFT JOIN EXTRA           X ON X.EXTRA      = B.FICHA
+  LEFT JOIN TABEMPRESA      E ON E.EMPRESA    = B.EMPRESA
+  LEFT JOIN DESPES D ON D.PKEMP = A.PKEMP
+  LEFT JOIN TRANSFENTIDADE F ON F.TRANSFENTIDADE=D.TRANSFENTIDADE
+WHERE
+  (B.EXTRA = 'S')
+  AND (A.DTPAG <= :DataFinal)
+  AND (E.EMPRESA IN (:ListaEntidades))
+GROUP BY 1,2,3,4,5, COALESCE(B.BALCO_TCE, B.BALCO), D.ANO_RESTO
+ORDER BY 1,2,5)"_s;
 
 RecordLayout record304() {
-    RecordLayout s;
-    s.code = QStringLiteral("304");
-    s.query = [](SimRun& run) { return Query{sql304(run.ctx()), {}}; };
-    s.fields = camposExtra(s.code, [](const Row& r) { return str(r, QStringLiteral("ANO_RESTO")); });
-    s.afterRow = somaAcumulado;
-    s.oficio = oficioAcumulado;
-    return s;
+    return {
+        .code = u"304"_s,
+        .sql = kSql304,
+        .fields = camposExtra(u"304"_s, [](const Row& r) { return str(r, u"ANO_RESTO"_s); }),
+        .afterRow = somaAcumulado,
+        .oficio = oficioAcumulado,
+    };
 }
 
 } // namespace
 
-void addBal(WriterSet& set) {
-    static const RecordLayout r301 = record301();
-    static const RecordLayout r303 = record303();
-    static const RecordLayout r304 = record304();
-    set[r301.code] = [](SimRun& run) { runRecord(run, r301); };
-    set[QStringLiteral("302")] = writer302;
-    set[r303.code] = [](SimRun& run) { runRecord(run, r303); };
-    set[r304.code] = [](SimRun& run) { runRecord(run, r304); };
+const std::vector<RecordLayout>& balLayouts() {
+    static const std::vector<RecordLayout> layouts = {record301(), record302(), record303(), record304()};
+    return layouts;
 }
 
 } // namespace velm::records

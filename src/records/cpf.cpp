@@ -1,10 +1,13 @@
 // Personnel records (.CPF).
 #include "records/records.h"
 
-#include "engine/recordlayout.h"
-
 namespace velm::records {
 
-void addCpf(engine::WriterSet& set) { Q_UNUSED(set); }
+using namespace velm::engine;
+
+const std::vector<RecordLayout>& cpfLayouts() {
+    static const std::vector<RecordLayout> layouts;
+    return layouts;
+}
 
 } // namespace velm::records

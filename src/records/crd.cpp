@@ -1,10 +1,13 @@
 // Additional-credit records (.CRD).
 #include "records/records.h"
 
-#include "engine/recordlayout.h"
-
 namespace velm::records {
 
-void addCrd(engine::WriterSet& set) { Q_UNUSED(set); }
+using namespace velm::engine;
+
+const std::vector<RecordLayout>& crdLayouts() {
+    static const std::vector<RecordLayout> layouts;
+    return layouts;
+}
 
 } // namespace velm::records

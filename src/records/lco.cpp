@@ -1,10 +1,13 @@
 // Procurement and contract records (.LCO).
 #include "records/records.h"
 
-#include "engine/recordlayout.h"
-
 namespace velm::records {
 
-void addLco(engine::WriterSet& set) { Q_UNUSED(set); }
+using namespace velm::engine;
+
+const std::vector<RecordLayout>& lcoLayouts() {
+    static const std::vector<RecordLayout> layouts;
+    return layouts;
+}
 
 } // namespace velm::records

@@ -1,10 +1,13 @@
 // Other-document and public-works records (.OUT, .OSE).
 #include "records/records.h"
 
-#include "engine/recordlayout.h"
-
 namespace velm::records {
 
-void addOut(engine::WriterSet& set) { Q_UNUSED(set); }
+using namespace velm::engine;
+
+const std::vector<RecordLayout>& outLayouts() {
+    static const std::vector<RecordLayout> layouts;
+    return layouts;
+}
 
 } // namespace velm::records

@@ -3,10 +3,7 @@
 // accounts, and the persons responsible for the monthly accounts.
 #include "records/records.h"
 
-#include "engine/recordlayout.h"
 #include "records/gestor.h"
-
-#include <memory>
 
 namespace velm::records {
 
@@ -17,265 +14,253 @@ namespace {
 
 // ---- the asset queries
 
-// Unit code of the asset's destination: the manager is looked up by it.
-const QString kCodlo = QStringLiteral("(D.PODER_DES||D.ORGAO_DES||D.UNIDADE_DES) AS \"CODLO\"");
+// The movements of the exported entities' assets with their destination
+// (body and unit first), in the run's period (FiltroExtra). {colunas} are
+// the record's columns, {juncoes} extra joins, {tipo} the movement kinds and
+// {ordem} the order.
+const QString kSqlPat = uR"(
+SELECT DISTINCT
+  D.ORGAO_DES AS ORGAO,
+  D.UNIDADE_DES AS UNIDADE,
+  {colunas}
+FROM
+  PT_MOVBEM M
+  INNER JOIN PT_CADPAT  P ON P.CODIGO_PAT = M.CODIGO_PAT_MOV
+  INNER JOIN PT_CADPATS S ON S.CODIGO_SET = P.CODIGO_SET_ATU_PAT
+  INNER JOIN PT_CADPATD D ON D.CODIGO_DES = S.CODIGO_DES_SET
+  INNER JOIN TABEMPRESA Z ON Z.EMPRESA    = P.EMPRESA_PAT{juncoes}
+WHERE
+  {tipo}
+  AND (Z.EMPRESA IN (:ListaEntidades)) :FiltroExtra
+{ordem})"_s;
 
-const QString kAnoMes =
-    QStringLiteral("EXTRACT(YEAR FROM M.DATA_MOV) AS ANO, EXTRACT(MONTH FROM M.DATA_MOV) AS MES");
+const QString kJuncoesEndereco = uR"(
+  LEFT JOIN CADRUA RU ON RU.CODIGO = P.CODIGO_RUA_PAT
+  LEFT JOIN CADBAIRRO CB ON CB.CODIGO = P.CODIGO_BAIRRO_PAT
+  LEFT JOIN DESFOR DF ON DF.CODIF = P.CODIGO_CAR_PAT)"_s;
+
+// Unit code of the asset's destination: the manager is looked up by it.
+const QString kCodlo = u"(D.PODER_DES||D.ORGAO_DES||D.UNIDADE_DES) AS \"CODLO\""_s;
+
+const QString kAnoMes = u"EXTRACT(YEAR FROM M.DATA_MOV) AS ANO, EXTRACT(MONTH FROM M.DATA_MOV) AS MES"_s;
 
 // Sum of the asset's incorporations, of its movements dated before its entry
 // date, and of those on the entry date up to its last revaluation that is
 // not a depreciation.
-const QString kDepreciacao = QStringLiteral(
-    "(SELECT      SUM(MM.VALOR_MOV) AS VALOR    FROM      PT_MOVBEM MM      INNER JOIN PT_CADPAT PT ON "
-    "PT.CODIGO_PAT = MM.CODIGO_PAT_MOV    WHERE      (MM.CODIGO_PAT_MOV = M.CODIGO_PAT_MOV )      AND "
-    "((MM.DATA_MOV = PT.DTLAN_PAT      AND MM.CODIGO_MOV <= COALESCE((SELECT MAX(M2.CODIGO_MOV) FROM PT_MOVBEM "
-    "M2 WHERE M2.CODIGO_PAT_MOV = PT.CODIGO_PAT AND M2.TIPO_MOV = 'R' AND "
-    "COALESCE(M2.DEPRECIACAO_MOV,'N')<>'S'),0))      OR (MM.DATA_MOV < PT.DTLAN_PAT)      OR (MM.TIPO_MOV = "
-    "'A') )  ) AS ValorDepreciacao");
+const QString kDepreciacao = uR"((
+    SELECT SUM(MM.VALOR_MOV) AS VALOR
+    FROM PT_MOVBEM MM
+      INNER JOIN PT_CADPAT PT ON PT.CODIGO_PAT = MM.CODIGO_PAT_MOV
+    WHERE
+      (MM.CODIGO_PAT_MOV = M.CODIGO_PAT_MOV)
+      AND ((MM.DATA_MOV = PT.DTLAN_PAT
+            AND MM.CODIGO_MOV <= COALESCE((SELECT MAX(M2.CODIGO_MOV) FROM PT_MOVBEM M2
+                                           WHERE M2.CODIGO_PAT_MOV = PT.CODIGO_PAT AND M2.TIPO_MOV = 'R'
+                                             AND COALESCE(M2.DEPRECIACAO_MOV,'N')<>'S'),0))
+           OR (MM.DATA_MOV < PT.DTLAN_PAT)
+           OR (MM.TIPO_MOV = 'A'))
+  ) AS ValorDepreciacao)"_s;
 
-// The movements of the exported entities' assets, with their destination:
-// `colunas` after the body and unit, the address joins when `endereco`,
-// the movement-type condition, the run's period condition and the order.
-QString patSql(const RunContext& c, const QString& colunas, bool endereco, const QString& tipo,
-               const QString& ordem) {
-    QString sql = QStringLiteral("SELECT DISTINCT   D.ORGAO_DES AS ORGAO,   D.UNIDADE_DES AS UNIDADE,   ") + colunas +
-                  QStringLiteral(" FROM   PT_MOVBEM M   INNER JOIN PT_CADPAT  P ON P.CODIGO_PAT = M.CODIGO_PAT_MOV   "
-                                 "INNER JOIN PT_CADPATS S ON S.CODIGO_SET = P.CODIGO_SET_ATU_PAT   INNER JOIN "
-                                 "PT_CADPATD D ON D.CODIGO_DES = S.CODIGO_DES_SET   INNER JOIN TABEMPRESA Z ON "
-                                 "Z.EMPRESA    = P.EMPRESA_PAT");
-    if (endereco)
-        sql += QStringLiteral("   LEFT JOIN CADRUA RU ON RU.CODIGO = P.CODIGO_RUA_PAT   LEFT JOIN CADBAIRRO CB ON "
-                              "CB.CODIGO = P.CODIGO_BAIRRO_PAT   LEFT JOIN DESFOR DF ON DF.CODIF = P.CODIGO_CAR_PAT");
-    return sql + QStringLiteral(" WHERE   ") + tipo + QStringLiteral("   AND (Z.EMPRESA IN (") + c.ListaEntidades +
-           QStringLiteral(")) ") + c.FiltroExtra + ordem;
+QString patSql(const QString& colunas, bool endereco, const QString& tipo, const QString& ordem) {
+    return QString(kSqlPat)
+        .replace(u"{colunas}"_s, colunas)
+        .replace(u"{juncoes}"_s, endereco ? kJuncoesEndereco : QString())
+        .replace(u"{tipo}"_s, tipo)
+        .replace(u"{ordem}"_s, ordem);
 }
 
 // 980 and 984: the incorporations with the asset's values and location.
-QString incorporacoesSql(const RunContext& c) {
-    return patSql(c,
-                  QStringLiteral("M.CODIGO_PAT_MOV,   M.DATA_MOV,   P.DISCR_PAT,   P.CODIGO_TIP_PAT,   Z.CODIGO_ORG,   "
-                                 "Z.EMPRESA,   M.VALOR_MOV,   ") +
-                      kAnoMes + QStringLiteral(",   ") + kCodlo +
-                      QStringLiteral(",   P.VALRES_PAT as ValorResidual,   ") + kDepreciacao +
-                      QStringLiteral(",   P.PERCENQTD_PAT as VidaUtil,   RU.DESCRICAO as Endereco,   "
-                                     "P.NUMERO_RUA_PAT as Numero,   CB.DESCRICAO as Bairro,   P.CIDADE_PAT as "
-                                     "Cidade,   P.UF_PAT as Estado,   '' as CEP,   P.LATITUDE_PAT as Latitude,   "
-                                     "P.LONGITUDE_PAT as Coordenada,   P.NREGIS_PAT as MatImovel,   '' as "
-                                     "ZonaImovel,   DF.CEPCI as Municipio,   P.AREATOT_PAT as AreaImovel"),
-                  true, QStringLiteral("(M.TIPO_MOV = 'A')"), QStringLiteral("ORDER BY M.CODIGO_PAT_MOV"));
+QString incorporacoesSql() {
+    return patSql(u"M.CODIGO_PAT_MOV,   M.DATA_MOV,   P.DISCR_PAT,   P.CODIGO_TIP_PAT,   Z.CODIGO_ORG,   "
+                  u"Z.EMPRESA,   M.VALOR_MOV,   "_s +
+                      kAnoMes + u",   "_s + kCodlo + u",   P.VALRES_PAT as ValorResidual,   "_s + kDepreciacao +
+                      uR"(,
+  P.PERCENQTD_PAT as VidaUtil,
+  RU.DESCRICAO as Endereco,
+  P.NUMERO_RUA_PAT as Numero,
+  CB.DESCRICAO as Bairro,
+  P.CIDADE_PAT as Cidade,
+  P.UF_PAT as Estado,
+  '' as CEP,
+  P.LATITUDE_PAT as Latitude,
+  P.LONGITUDE_PAT as Coordenada,
+  P.NREGIS_PAT as MatImovel,
+  '' as ZonaImovel,
+  DF.CEPCI as Municipio,
+  P.AREATOT_PAT as AreaImovel)"_s,
+                  true, u"(M.TIPO_MOV = 'A')"_s, u"ORDER BY M.CODIGO_PAT_MOV"_s);
 }
 
 // ---- fields shared by the asset lines
 
 Field codigoBem() {
-    return fld::code(QStringLiteral("CODIGO_PAT_MOV"), 20);
+    return fld::code(u"CODIGO_PAT_MOV"_s, 20);
 }
 
 // ANO bare, then MES zero-filled to 2.
 Field mesMovimento() {
-    return fld::fn([](const Row& r, const RunContext&) {
-        return str(r, QStringLiteral("ANO")) + ZeroEsquerda(2, str(r, QStringLiteral("MES")));
+    return fld::fn({FieldShape::YearMonth}, [](const Row& r, const RunContext&) {
+        return str(r, u"ANO"_s) + ZeroEsquerda(2, str(r, u"MES"_s));
     });
 }
 
 // The manager of the asset's unit, loaded for the row by CarregaGestor:
 // CPF, form of entry, bond and appointment number.
 std::vector<Field> gestorFields() {
-    return {fld::fn([](const Row&, const RunContext& c) { return FormataCampo(c.GestorCPF, 11); }),
-            fld::fn([](const Row&, const RunContext& c) { return FormataCampo(c.GestorIngresso, 1); }),
-            fld::fn([](const Row&, const RunContext& c) { return FormataCampo(c.GestorVinculo, 1); }),
-            fld::fn([](const Row&, const RunContext& c) { return FormataCampo(SoDigitos(c.GestorNomeacao), 10); })};
+    return {fld::fn({FieldShape::Text, 11},
+                    [](const Row&, const RunContext& c) { return FormataCampo(c.GestorCPF, 11); }),
+            fld::fn({FieldShape::Text, 1},
+                    [](const Row&, const RunContext& c) { return FormataCampo(c.GestorIngresso, 1); }),
+            fld::fn({FieldShape::Text, 1},
+                    [](const Row&, const RunContext& c) { return FormataCampo(c.GestorVinculo, 1); }),
+            fld::fn({FieldShape::Text, 10},
+                    [](const Row&, const RunContext& c) { return FormataCampo(SoDigitos(c.GestorNomeacao), 10); })};
 }
 
-// Fields in order: a, then b, then c.
-std::vector<Field> join(std::initializer_list<Field> a, const std::vector<Field>& b,
-                        std::initializer_list<Field> c = {}) {
-    std::vector<Field> out(a);
-    out.insert(out.end(), b.begin(), b.end());
-    out.insert(out.end(), c.begin(), c.end());
-    return out;
-}
-
-// A writer whose rows first load the manager of the row's unit.
-std::shared_ptr<RecordLayout> comGestor(RecordLayout s) {
-    auto p = std::make_shared<RecordLayout>(std::move(s));
-    const RecordLayout* self = p.get();
-    p->row = [self](SimRun& run, const Row& r) {
-        CarregaGestor(run, str(r, QStringLiteral("CODLO")));
-        runChecks(run, self->before, r);
-        run.gravaLinha(buildLine(*self, r, run.ctx()));
-        runChecks(run, self->after, r);
-    };
-    return p;
+// Each row first loads the manager of the row's unit.
+void gestorDaLinha(SimRun& run, const Row& r) {
+    CarregaGestor(run, str(r, u"CODLO"_s));
 }
 
 // ---- 980 BP.PAT: assets incorporated
 
 // "<street><number>, BA <district>, CD/UF <city>/<state>, CEP <postal code>"
 QString localizacao(const Row& r) {
-    return str(r, QStringLiteral("ENDERECO")) + str(r, QStringLiteral("NUMERO")) + QStringLiteral(", BA ") +
-           str(r, QStringLiteral("BAIRRO")) + QStringLiteral(", CD/UF ") + str(r, QStringLiteral("CIDADE")) +
-           QLatin1Char('/') + str(r, QStringLiteral("ESTADO")) + QStringLiteral(", CEP ") +
-           str(r, QStringLiteral("CEP"));
+    return str(r, u"ENDERECO"_s) + str(r, u"NUMERO"_s) + u", BA "_s + str(r, u"BAIRRO"_s) + u", CD/UF "_s +
+           str(r, u"CIDADE"_s) + u'/' + str(r, u"ESTADO"_s) + u", CEP "_s + str(r, u"CEP"_s);
 }
 
 RecordLayout record980() {
-    RecordLayout s;
-    s.code = QStringLiteral("980");
-    s.query = [](SimRun& run) { return Query{incorporacoesSql(run.ctx()), {}}; };
-    s.fields = join({fld::record(s.code), fld::municipio(), codigoBem(), mesMovimento(),
-                     fld::date(QStringLiteral("DATA_MOV")), fld::text(QStringLiteral("DISCR_PAT"), 510),
-                     fld::raw(QStringLiteral("CODIGO_TIP_PAT")), fld::fixed(QStringLiteral("1")), fld::exercicio00(),
-                     fld::code(QStringLiteral("ORGAO"), 2), fld::code(QStringLiteral("UNIDADE"), 2)},
-                    gestorFields(),
-                    {fld::money(QStringLiteral("VALOR_MOV")), fld::money(QStringLiteral("VALORRESIDUAL")),
-                     fld::money(QStringLiteral("VALORDEPRECIACAO")), fld::code(QStringLiteral("VIDAUTIL"), 2),
-                     fld::fn([](const Row& r, const RunContext&) { return FormataCampo(localizacao(r), 255); }),
-                     fld::text(QStringLiteral("BAIRRO"), 150), fld::text(QStringLiteral("LATITUDE"), 6),
-                     fld::text(QStringLiteral("COORDENADA"), 6), fld::text(QStringLiteral("MATIMOVEL"), 20),
-                     fld::text(QStringLiteral("ZONAIMOVEL"), 2), fld::text(QStringLiteral("MUNICIPIO"), 30),
-                     fld::text(QStringLiteral("AREAIMOVEL"), 10)});
-    s.after = {chk::minLength(6, QStringLiteral("DESCRIÇÃO DO BEM"), chk::col(QStringLiteral("DISCR_PAT")))};
-    return s;
+    return {
+        .code = u"980"_s,
+        .sql = incorporacoesSql(),
+        .fields = std::vector<Field>{fld::record(u"980"_s), fld::municipio(), codigoBem(), mesMovimento(),
+                                     fld::date(u"DATA_MOV"_s), fld::text(u"DISCR_PAT"_s, 510),
+                                     fld::number(u"CODIGO_TIP_PAT"_s), fld::fixed(u"1"_s), fld::exercicio00(),
+                                     fld::code(u"ORGAO"_s, 2), fld::code(u"UNIDADE"_s, 2)} +
+                  gestorFields() +
+                  std::vector<Field>{fld::money(u"VALOR_MOV"_s),
+                                     fld::money(u"VALORRESIDUAL"_s),
+                                     fld::money(u"VALORDEPRECIACAO"_s),
+                                     fld::code(u"VIDAUTIL"_s, 2),
+                                     fld::fn({FieldShape::Text, 255},
+                                             [](const Row& r, const RunContext&) {
+                                                 return FormataCampo(localizacao(r), 255);
+                                             }),
+                                     fld::text(u"BAIRRO"_s, 150),
+                                     fld::text(u"LATITUDE"_s, 6),
+                                     fld::text(u"COORDENADA"_s, 6),
+                                     fld::text(u"MATIMOVEL"_s, 20),
+                                     fld::text(u"ZONAIMOVEL"_s, 2),
+                                     fld::text(u"MUNICIPIO"_s, 30),
+                                     fld::text(u"AREAIMOVEL"_s, 10)},
+        .after = {chk::minLength(6, u"DESCRIÇÃO DO BEM"_s, chk::col(u"DISCR_PAT"_s))},
+        .beforeRow = gestorDaLinha,
+    };
 }
 
 // ---- 981 BO.PAT: control of assets by budget unit
 
 RecordLayout record981() {
-    RecordLayout s;
-    s.code = QStringLiteral("981");
-    s.query = [](SimRun& run) {
-        return Query{patSql(run.ctx(),
-                            QStringLiteral("M.CODIGO_PAT_MOV,   M.DATA_MOV,   P.DISCR_PAT,   P.CODIGO_TIP_PAT,   "
-                                           "M.VALOR_MOV,   ") +
-                                kAnoMes + QStringLiteral(",   ") + kCodlo,
-                            false, QStringLiteral("(M.TIPO_MOV  = 'A')"), QStringLiteral("ORDER BY M.CODIGO_PAT_MOV")),
-                     {}};
+    return {
+        .code = u"981"_s,
+        .sql = patSql(u"M.CODIGO_PAT_MOV,   M.DATA_MOV,   P.DISCR_PAT,   P.CODIGO_TIP_PAT,   M.VALOR_MOV,   "_s +
+                          kAnoMes + u",   "_s + kCodlo,
+                      false, u"(M.TIPO_MOV  = 'A')"_s, u"ORDER BY M.CODIGO_PAT_MOV"_s),
+        .fields = std::vector<Field>{fld::record(u"981"_s), fld::municipio(), codigoBem(), fld::date(u"DATA_MOV"_s),
+                                     mesMovimento(), fld::exercicio00(), fld::code(u"ORGAO"_s, 2),
+                                     fld::code(u"UNIDADE"_s, 2)} +
+                  gestorFields(),
+        .beforeRow = gestorDaLinha,
     };
-    s.fields = join({fld::record(s.code), fld::municipio(), codigoBem(), fld::date(QStringLiteral("DATA_MOV")),
-                     mesMovimento(), fld::exercicio00(), fld::code(QStringLiteral("ORGAO"), 2),
-                     fld::code(QStringLiteral("UNIDADE"), 2)},
-                    gestorFields());
-    return s;
 }
 
 // ---- 982 RB.PAT: revaluations and write-offs
 
 RecordLayout record982() {
-    RecordLayout s;
-    s.code = QStringLiteral("982");
-    s.query = [](SimRun& run) {
-        return Query{patSql(run.ctx(),
-                            QStringLiteral("M.CODIGO_PAT_MOV,   M.DATA_MOV,   ") + kAnoMes +
-                                QStringLiteral(",   M.VALOR_MOV,   P.VALRES_PAT as ValorResidual,   ") +
-                                kDepreciacao +
-                                QStringLiteral(",   P.PERCENQTD_PAT as VidaUtil,   M.TIPO_MOV,   M.HISTORICO_MOV,   ") +
-                                kCodlo,
-                            false, QStringLiteral("(M.TIPO_MOV IN ('R','B'))"),
-                            QStringLiteral("ORDER BY M.CODIGO_PAT_MOV")),
-                     {}};
+    return {
+        .code = u"982"_s,
+        .sql = patSql(u"M.CODIGO_PAT_MOV,   M.DATA_MOV,   "_s + kAnoMes +
+                          u",   M.VALOR_MOV,   P.VALRES_PAT as ValorResidual,   "_s + kDepreciacao +
+                          u",   P.PERCENQTD_PAT as VidaUtil,   M.TIPO_MOV,   M.HISTORICO_MOV,   "_s + kCodlo,
+                      false, u"(M.TIPO_MOV IN ('R','B'))"_s, u"ORDER BY M.CODIGO_PAT_MOV"_s),
+        .fields = std::vector<Field>{fld::record(u"982"_s), fld::municipio(), codigoBem(), fld::date(u"DATA_MOV"_s),
+                                     mesMovimento(), fld::exercicio00(), fld::code(u"ORGAO"_s, 2),
+                                     fld::code(u"UNIDADE"_s, 2)} +
+                  gestorFields() +
+                  std::vector<Field>{// 1 revaluation, 2 write-off
+                                     fld::fn({FieldShape::Number, 1},
+                                             [](const Row& r, const RunContext&) {
+                                                 return str(r, u"TIPO_MOV"_s) == "R"_L1 ? u"1"_s : u"2"_s;
+                                             }),
+                                     fld::money(u"VALOR_MOV"_s), fld::text(u"HISTORICO_MOV"_s, 255),
+                                     fld::money(u"VALORRESIDUAL"_s), fld::money(u"VALORDEPRECIACAO"_s),
+                                     fld::code(u"VIDAUTIL"_s, 2)},
+        .after = {chk::minLength(15, u"DESCRIÇÃO DO MOTIVO DA REAVALIAÇÃO OU BAIXA DO BEM"_s,
+                                 chk::col(u"HISTORICO_MOV"_s))},
+        .beforeRow = gestorDaLinha,
     };
-    s.fields = join({fld::record(s.code), fld::municipio(), codigoBem(), fld::date(QStringLiteral("DATA_MOV")),
-                     mesMovimento(), fld::exercicio00(), fld::code(QStringLiteral("ORGAO"), 2),
-                     fld::code(QStringLiteral("UNIDADE"), 2)},
-                    gestorFields(),
-                    {// 1 revaluation, 2 write-off
-                     fld::fn([](const Row& r, const RunContext&) {
-                         return str(r, QStringLiteral("TIPO_MOV")) == QLatin1String("R") ? QStringLiteral("1")
-                                                                                          : QStringLiteral("2");
-                     }),
-                     fld::money(QStringLiteral("VALOR_MOV")), fld::text(QStringLiteral("HISTORICO_MOV"), 255),
-                     fld::money(QStringLiteral("VALORRESIDUAL")), fld::money(QStringLiteral("VALORDEPRECIACAO")),
-                     fld::code(QStringLiteral("VIDAUTIL"), 2)});
-    s.after = {chk::minLength(15, QStringLiteral("DESCRIÇÃO DO MOTIVO DA REAVALIAÇÃO OU BAIXA DO BEM"),
-                              chk::col(QStringLiteral("HISTORICO_MOV")))};
-    return s;
 }
 
 // ---- 983 BN.PAT: control of assets by commitment
 
 RecordLayout record983() {
-    RecordLayout s;
-    s.code = QStringLiteral("983");
-    s.query = [](SimRun& run) {
-        return Query{patSql(run.ctx(), QStringLiteral("M.CODIGO_PAT_MOV,   P.NEMPG_PAT,   M.DATA_MOV,   ") + kAnoMes,
-                            false, QStringLiteral("(M.TIPO_MOV = 'A')"), QStringLiteral("ORDER BY 1,2,3")),
-                     {}};
+    return {
+        .code = u"983"_s,
+        .sql = patSql(u"M.CODIGO_PAT_MOV,   P.NEMPG_PAT,   M.DATA_MOV,   "_s + kAnoMes, false,
+                      u"(M.TIPO_MOV = 'A')"_s, u"ORDER BY 1,2,3"_s),
+        .fields = {fld::record(u"983"_s), fld::municipio(), codigoBem(), fld::exercicio00(), fld::code(u"ORGAO"_s, 2),
+                   fld::code(u"UNIDADE"_s, 2), fld::date(u"DATA_MOV"_s), fld::digits(u"NEMPG_PAT"_s, 8),
+                   mesMovimento()},
     };
-    s.fields = {fld::record(s.code),
-                fld::municipio(),
-                codigoBem(),
-                fld::exercicio00(),
-                fld::code(QStringLiteral("ORGAO"), 2),
-                fld::code(QStringLiteral("UNIDADE"), 2),
-                fld::date(QStringLiteral("DATA_MOV")),
-                fld::digits(QStringLiteral("NEMPG_PAT"), 8),
-                mesMovimento()};
-    return s;
 }
 
 // ---- 984 RP.PAT: reducing accounts of incorporated assets
 
 RecordLayout record984() {
-    RecordLayout s;
-    s.code = QStringLiteral("984");
-    s.query = [](SimRun& run) { return Query{incorporacoesSql(run.ctx()), {}}; };
-    s.fields = {fld::record(s.code), fld::municipio(), codigoBem()};
-    return s;
+    return {
+        .code = u"984"_s,
+        .sql = incorporacoesSql(),
+        .fields = {fld::record(u"984"_s), fld::municipio(), codigoBem()},
+    };
 }
 
 // ---- 999 RC.CTR: persons responsible for the monthly accounts
 
 RecordLayout record999() {
-    RecordLayout s;
-    s.code = QStringLiteral("999");
-    s.query = [](SimRun&) { return Query{QStringLiteral("SELECT * FROM TCMCE_RESP"), {}}; };
-    s.fields = {fld::record(s.code),
-                fld::digits(QStringLiteral("GESTOR_CPF"), 11),
-                fld::text(QStringLiteral("GESTOR_NOME"), 40),
-                fld::text(QStringLiteral("GESTOR_CARGO"), 2),
-                fld::digits(QStringLiteral("CONT_CPF"), 11),
-                fld::code(QStringLiteral("CONT_CRC"), 11),
-                fld::text(QStringLiteral("CONT_NOME"), 40),
-                fld::digits(QStringLiteral("EMP_CNPJ"), 14),
-                fld::text(QStringLiteral("EMP_NOME"), 60),
-                fld::digits(QStringLiteral("INF_CPF"), 11),
-                fld::text(QStringLiteral("INF_NOME"), 40),
-                fld::digits(QStringLiteral("INF_CNPJ"), 14),
-                fld::text(QStringLiteral("INF_EMPRESA"), 60)};
-    s.after = {
-        chk::minLength(3, QStringLiteral("NOME DO GERSTOR RESPONSÁVEL PELA REMESSA"),
-                       chk::col(QStringLiteral("GESTOR_NOME"))),
-        chk::minLength(7, QStringLiteral("NOME DO RESPONSÁVEL PELOS REGISTROS CONTÁBEIS REMETIDOS"),
-                       chk::col(QStringLiteral("CONT_NOME"))),
-        chk::minLength(9, QStringLiteral("NOME DA EMPRESA RESPONSÁVEL PELOS REGISTROS CONTÁBEIS REMETIDOS"),
-                       chk::col(QStringLiteral("EMP_NOME"))),
-        chk::minLength(11,
-                       QStringLiteral("NOME DO ASSESSOR DE INFORMÁTICA RESPONSÁVEL PELA GERAÇÃO DOS REGISTROS "
-                                      "CONTÁBEIS REMETIDOS"),
-                       chk::col(QStringLiteral("INF_NOME"))),
-        chk::minLength(13,
-                       QStringLiteral("NOME DA EMPRESA DE INFORMÁTICA RESPONSÁVEL PELA GERAÇÃO DOS REGISTROS "
-                                      "CONTÁBEIS REMETIDOS"),
-                       chk::col(QStringLiteral("INF_EMPRESA"))),
+    return {
+        .code = u"999"_s,
+        .sql = u"SELECT * FROM TCMCE_RESP"_s,
+        .fields = {fld::record(u"999"_s), fld::digits(u"GESTOR_CPF"_s, 11), fld::text(u"GESTOR_NOME"_s, 40),
+                   fld::text(u"GESTOR_CARGO"_s, 2), fld::digits(u"CONT_CPF"_s, 11), fld::code(u"CONT_CRC"_s, 11),
+                   fld::text(u"CONT_NOME"_s, 40), fld::digits(u"EMP_CNPJ"_s, 14), fld::text(u"EMP_NOME"_s, 60),
+                   fld::digits(u"INF_CPF"_s, 11), fld::text(u"INF_NOME"_s, 40), fld::digits(u"INF_CNPJ"_s, 14),
+                   fld::text(u"INF_EMPRESA"_s, 60)},
+        .after =
+            {
+                chk::minLength(3, u"NOME DO GERSTOR RESPONSÁVEL PELA REMESSA"_s, chk::col(u"GESTOR_NOME"_s)),
+                chk::minLength(7, u"NOME DO RESPONSÁVEL PELOS REGISTROS CONTÁBEIS REMETIDOS"_s,
+                               chk::col(u"CONT_NOME"_s)),
+                chk::minLength(9, u"NOME DA EMPRESA RESPONSÁVEL PELOS REGISTROS CONTÁBEIS REMETIDOS"_s,
+                               chk::col(u"EMP_NOME"_s)),
+                chk::minLength(11,
+                               u"NOME DO ASSESSOR DE INFORMÁTICA RESPONSÁVEL PELA GERAÇÃO DOS REGISTROS CONTÁBEIS "
+                               u"REMETIDOS"_s,
+                               chk::col(u"INF_NOME"_s)),
+                chk::minLength(13,
+                               u"NOME DA EMPRESA DE INFORMÁTICA RESPONSÁVEL PELA GERAÇÃO DOS REGISTROS CONTÁBEIS "
+                               u"REMETIDOS"_s,
+                               chk::col(u"INF_EMPRESA"_s)),
+            },
     };
-    return s;
 }
 
 } // namespace
 
-void addPat(WriterSet& set) {
-    static const std::shared_ptr<const RecordLayout> layouts[] = {
-        comGestor(record980()),
-        comGestor(record981()),
-        comGestor(record982()),
-        std::make_shared<RecordLayout>(record983()),
-        std::make_shared<RecordLayout>(record984()),
-        std::make_shared<RecordLayout>(record999()),
-    };
-    for (const auto& s : layouts)
-        set[s->code] = [s](SimRun& run) { runRecord(run, *s); };
+const std::vector<RecordLayout>& patLayouts() {
+    static const std::vector<RecordLayout> layouts = {record980(), record981(), record982(),
+                                                      record983(), record984(), record999()};
+    return layouts;
 }
 
 } // namespace velm::records

@@ -1,22 +1,25 @@
 #pragma once
-// Every record writer of the module, by record code.
-#include "engine/simrun.h"
+// Every record writer of the module. Each record group keeps its layouts in
+// one source file (bas.cpp, orc.cpp, ...) and lists them, in call order, in
+// its `...Layouts()` table; `allWriters` registers them all by record code.
+#include "engine/recordlayout.h"
 
 namespace velm::records {
 
 engine::WriterSet allWriters();
+// Every layout of every group.
+std::vector<const engine::RecordLayout*> allLayouts();
 
-// Writers of each record group (one source file per group).
-void addBas(engine::WriterSet& set); // .BAS  101-109
-void addOrc(engine::WriterSet& set); // .ORC  200-205
-void addBal(engine::WriterSet& set); // .BAL  301-304
-void addDcr(engine::WriterSet& set); // .DCR  401-404
-void addLco(engine::WriterSet& set); // .LCO  501-513
-void addDcd(engine::WriterSet& set); // .DCD  601-615
-void addCrd(engine::WriterSet& set); // .CRD  701-705
-void addOut(engine::WriterSet& set); // .OUT and .OSE  805, 807, 901-903
-void addCpf(engine::WriterSet& set); // .CPF  951-959
-void addRpp(engine::WriterSet& set); // .RPP  965-974
-void addPat(engine::WriterSet& set); // .PAT and .CTR  980-984, 999
+const std::vector<engine::RecordLayout>& basLayouts(); // .BAS  101-109
+const std::vector<engine::RecordLayout>& orcLayouts(); // .ORC  200-205
+const std::vector<engine::RecordLayout>& balLayouts(); // .BAL  301-304
+const std::vector<engine::RecordLayout>& dcrLayouts(); // .DCR  401-404
+const std::vector<engine::RecordLayout>& lcoLayouts(); // .LCO  501-513
+const std::vector<engine::RecordLayout>& dcdLayouts(); // .DCD  601-615
+const std::vector<engine::RecordLayout>& crdLayouts(); // .CRD  701-705
+const std::vector<engine::RecordLayout>& outLayouts(); // .OUT and .OSE  805, 807, 901-903
+const std::vector<engine::RecordLayout>& cpfLayouts(); // .CPF  951-959
+const std::vector<engine::RecordLayout>& rppLayouts(); // .RPP  965-974
+const std::vector<engine::RecordLayout>& patLayouts(); // .PAT and .CTR  980-984, 999
 
 } // namespace velm::records

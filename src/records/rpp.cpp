@@ -1,10 +1,13 @@
 // Pension-regime records (.RPP).
 #include "records/records.h"
 
-#include "engine/recordlayout.h"
-
 namespace velm::records {
 
-void addRpp(engine::WriterSet& set) { Q_UNUSED(set); }
+using namespace velm::engine;
+
+const std::vector<RecordLayout>& rppLayouts() {
+    static const std::vector<RecordLayout> layouts;
+    return layouts;
+}
 
 } // namespace velm::records

@@ -1,5 +1,6 @@
 // Generation screen: document groups and file list, saved parameters.
 #include "apptest.h"
+#include "core/recordgroups.h"
 
 #include "app/basedados.h"
 #include "app/gerararquivotxt.h"
@@ -24,7 +25,7 @@ using Grupos = std::set<QString>;
 
 Grupos todosMenos(const Grupos& fora) {
     Grupos g;
-    for (const QString& n : engine::groupNames())
+    for (const QString& n : sim::groupExtensionsOnScreen())
         if (!fora.count(n)) g.insert(n);
     return g;
 }

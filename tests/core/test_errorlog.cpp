@@ -13,7 +13,7 @@ RunContext fileContext() {
     ctx.CodigoArquivo = QStringLiteral("103");
     ctx.TituloArquivo = QStringLiteral("ÓRGÃOS");
     ctx.UltimaLinha = QStringLiteral("\"103\",\"057\"");
-    ctx.StatusArquivo = Status::Sucesso;
+    ctx.StatusArquivo = FileState::Sucesso;
     return ctx;
 }
 } // namespace
@@ -24,16 +24,17 @@ TEST(ErrorLog, WarningThenErrorAndTheCounterLabel) {
     RunContext ctx = fileContext();
     QStringList labels;
     log.onLabel = [&](const QString& l) { labels << l; };
-    ctx.Advertencia = true;
-    log.escreveErro(ctx, 4, QStringLiteral("ID A"), QStringLiteral("aviso"), QStringLiteral("V"), QStringLiteral("S"));
-    EXPECT_FALSE(ctx.Advertencia) << "the flag is cleared after each report";
+    log.escreveErro(ctx, 4, QStringLiteral("ID A"), QStringLiteral("aviso"), QStringLiteral("V"), QStringLiteral("S"),
+                    Severity::Advertencia);
     EXPECT_EQ(log.errorLabel(), QStringLiteral("...")) << "warnings are not counted";
+    EXPECT_EQ(ctx.StatusArquivo, FileState::Sucesso) << "a warning leaves the file as it was";
     log.escreveErro(ctx, 5, QStringLiteral("ID B"), QStringLiteral("erro"), QStringLiteral("V"), QStringLiteral("S"));
     ASSERT_EQ(log.rows().size(), 2u);
     EXPECT_EQ(log.rows()[0].status, QStringLiteral("ADVERTENCIA"));
     EXPECT_EQ(log.rows()[1].status, QStringLiteral("ERRO"));
     EXPECT_EQ(log.rows()[1].tipo, QStringLiteral("103 - ÓRGÃOS"));
     EXPECT_EQ(log.rows()[1].linha, ctx.UltimaLinha);
+    EXPECT_EQ(ctx.StatusArquivo, FileState::ComErros) << "an error marks the file";
     EXPECT_EQ(log.errorLabel(), QStringLiteral("1 Erro Encontrado."));
     log.escreveErro(ctx, 6, QStringLiteral("ID C"), QStringLiteral("erro"), QStringLiteral("V"), QStringLiteral("S"));
     EXPECT_EQ(log.errorLabel(), QStringLiteral("2 Erros Encontrados."));
@@ -65,7 +66,7 @@ TEST(ErrorLog, MinimumLengthCountsCharactersOtherThanBlanks) {
         RunContext ctx = fileContext();
         log.verificaTamanhoMinimo(ctx, 6, QStringLiteral("NOME"), c.value, QString());
         ASSERT_EQ(log.rows().size(), c.reported ? 1u : 0u) << c.value.toStdString();
-        EXPECT_EQ(ctx.StatusArquivo, c.reported ? Status::ComErros : Status::Sucesso);
+        EXPECT_EQ(ctx.StatusArquivo, c.reported ? FileState::ComErros : FileState::Sucesso);
         if (!c.reported) continue;
         EXPECT_EQ(log.rows()[0].corrigir, c.shown);
         EXPECT_EQ(log.rows()[0].erro, QStringLiteral("CONTEÚDO DO CAMPO ESTA MENOR QUE O TAMANHO MÍNIMO (5 CARACTER)."));

@@ -108,7 +108,7 @@ TEST(Run, BudgetRunWritesOrgansFileStatusAndLogExactly) {
     EXPECT_EQ(s.linhas, "1") << "a file with errors shows one line";
     EXPECT_EQ(s.lineCount, 4);
     EXPECT_EQ(s.data, "10/02/2015");
-    EXPECT_EQ(s.image, 0);
+    EXPECT_EQ(s.estado, FileState::ComErros);
     EXPECT_EQ(s.tamanho, formatKb(expected.size()));
 
     const QString tipo = "103 - ÓRGÃOS";
@@ -273,7 +273,7 @@ WriterSet twoWriters() {
     for (const char* code : {"103", "104"}) {
         auto layout = std::make_shared<RecordLayout>();
         layout->code = code;
-        layout->query = [](SimRun&) { return Query{"SELECT CLNT1 FROM CADCLI", {}}; };
+        layout->sql = "SELECT CLNT1 FROM CADCLI";
         layout->fields = {fld::record(code), fld::text("CLNT1", 10)};
         set[code] = [layout](SimRun& run) { runRecord(run, *layout); };
     }
@@ -391,7 +391,7 @@ TEST(Run, StatusRowsForEmptyAndFilledFiles) {
     WriterSet set = twoWriters();
     auto empty = std::make_shared<RecordLayout>();
     empty->code = "104";
-    empty->query = [](SimRun&) { return Query{"SELECT CLNT1 FROM CADCLI WHERE 1 = 0", {}}; };
+    empty->sql = "SELECT CLNT1 FROM CADCLI WHERE 1 = 0";
     empty->fields = {fld::record("104")};
     set["104"] = [empty](SimRun& run) { runRecord(run, *empty); };
     test::RecordingHost host;
@@ -399,11 +399,11 @@ TEST(Run, StatusRowsForEmptyAndFilledFiles) {
     EXPECT_EQ(run.run().outcome, Outcome::Success);
     ASSERT_EQ(run.statusRows().size(), 2u);
     const StatusRow& filled = run.statusRows()[0];
-    EXPECT_EQ(filled.image, 1);
+    EXPECT_EQ(filled.estado, FileState::Sucesso);
     EXPECT_EQ(filled.linhas, "1");
     EXPECT_EQ(filled.tamanho, "0,02 Kb");
     const StatusRow& none = run.statusRows()[1];
-    EXPECT_EQ(none.image, 3);
+    EXPECT_EQ(none.estado, FileState::SemInformacao);
     EXPECT_EQ(none.linhas, "-");
     EXPECT_FALSE(QFile::exists(fx.out() + "PAAAA/UO201501.BAS")) << "a file without information is deleted";
     EXPECT_EQ(formatKb(2048), "2,00 Kb");

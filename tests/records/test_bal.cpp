@@ -3,6 +3,7 @@
 // revenue total left for record 401.
 #include "support/fixture.h"
 #include "support/recordinghost.h"
+#include "support/runsupport.h"
 
 #include "balance/totais.h"
 #include "engine/simrun.h"
@@ -216,6 +217,10 @@ TEST(Bal, PrefeituraMonthWritesTheFourFilesLogCoverAndRevenueTotal) {
          "INFORME NO MENU RELACIONAMENTOS > UNIDADE ORÇAMENTÁRIA P/ RECEITAS ", br[1]},
         {8, "ERRO", tipo, "ESPECIFICAÇÃO DA FONTE", "O CÓDIGO DA FONTE DE RECURSO PRECISA SER PARAMETRIZADO",
          "CAMPO VAZIO", fonte, br[2]},
+        // 303 finds its organ and unit through the unit's code too.
+        {4, "ERRO", QStringLiteral("303 - BALANCETES DE RECEITAS EXTRA-ORÇAMENTÁRIAS"), "CÓDIGO DA UNIDADE GESTORA",
+         "O CÓDIGO DA UNIDADE GESTORA \"03.01-SECRETARIA DE SAUDE\" PRECISA SER NUMÉRICO",
+         "CÓDIGO INVÁLIDO. VALOR DO CAMPO: \"UG01\" ", "INFORME NO MENU RELACIONAMENTOS > UNIDADE GESTORA ", ""},
     };
     EXPECT_EQ(run.log().rows(), want);
     EXPECT_EQ(r.outcome, Outcome::Errors);
@@ -237,8 +242,10 @@ TEST(Bal, PrefeituraMonthWritesTheFourFilesLogCoverAndRevenueTotal) {
     EXPECT_EQ(run.ctx().totais.value(balance::kAnexoLinhas), Decimal(2));
 
     ASSERT_EQ(run.statusRows().size(), 4u);
-    EXPECT_EQ(run.statusRows()[0].image, 0);
-    for (int i = 1; i < 4; ++i) EXPECT_EQ(run.statusRows()[size_t(i)].image, 1) << i;
+    EXPECT_EQ(run.statusRows()[0].estado, FileState::ComErros);
+    EXPECT_EQ(run.statusRows()[1].estado, FileState::Sucesso);
+    EXPECT_EQ(run.statusRows()[2].estado, FileState::ComErros);
+    EXPECT_EQ(run.statusRows()[3].estado, FileState::Sucesso);
     EXPECT_EQ(run.statusRows()[1].lineCount, 2);
     EXPECT_TRUE(host.sql.join("\n").contains("-- ############ 302 - BALANCETES DE DESPESAS ORÇAMENTÁRIAS (BD.BAL)"));
 }
@@ -263,7 +270,7 @@ TEST(Bal, CamaraLinesCarryGAndLeaveNoRevenueTotal) {
     EXPECT_FALSE(QFile::exists(dir + "RX201503.BAL")) << "no extra-budget revenue: no file";
     EXPECT_FALSE(run.ctx().totais.contains(balance::kReceitaMes));
     ASSERT_EQ(run.statusRows().size(), 3u);
-    EXPECT_EQ(run.statusRows()[2].image, 3);
+    EXPECT_EQ(run.statusRows()[2].estado, FileState::SemInformacao);
 }
 
 TEST(Bal, UnitCodeThatIsNotANumberNoLongerStopsTheRun) {
@@ -276,14 +283,20 @@ TEST(Bal, UnitCodeThatIsNotANumberNoLongerStopsTheRun) {
                               "= R.EMPRESA"),
                      db::DbError);
     }
-    // 303 and 304 alone: they run and write, and do not report the code.
+    // 303 and 304 alone: they run and write; 303, whose organ and unit are the
+    // unit found by its code, reports the code it could not read (304 takes
+    // them from the allocation and does not depend on the code).
     test::RecordingHost host;
     RunParams p = monthParams(fx);
     p.desmarcados = {QStringLiteral("301"), QStringLiteral("302")};
     SimRun run(*fx.conn, host, p, records::allWriters());
     const RunResult r = run.run();
-    EXPECT_EQ(r.outcome, Outcome::Success) << r.message.toStdString();
-    EXPECT_TRUE(run.log().rows().empty());
+    EXPECT_EQ(r.outcome, Outcome::Errors) << r.message.toStdString();
+    ASSERT_EQ(run.log().rows().size(), 1u);
+    const LogRow& bad = run.log().rows()[0];
+    EXPECT_EQ(bad.tipo, QStringLiteral("303 - BALANCETES DE RECEITAS EXTRA-ORÇAMENTÁRIAS"));
+    EXPECT_EQ(bad.erro, QStringLiteral("O CÓDIGO DA UNIDADE GESTORA \"03.01-SECRETARIA DE SAUDE\" PRECISA SER NUMÉRICO"));
+    EXPECT_EQ(bad.corrigir, QStringLiteral("CÓDIGO INVÁLIDO. VALOR DO CAMPO: \"UG01\" "));
     EXPECT_EQ(linesOf(fx.out() + "PAAAA/RX201503.BAL").size(), 2);
     EXPECT_EQ(linesOf(fx.out() + "PAAAA/DX201503.BAL").size(), 4);
 }

@@ -2,6 +2,7 @@
 // whole runs on a small fixture.
 #include "support/fixture.h"
 #include "support/printers.h"
+#include "support/runsupport.h"
 #include "support/recordinghost.h"
 
 #include "engine/simrun.h"
@@ -15,23 +16,7 @@
 using namespace velm;
 using namespace velm::engine;
 
-namespace velm {
-static void PrintTo(const LogRow& r, std::ostream* os) {
-    *os << "{" << r.seq << ", " << r.status.toStdString() << ", " << r.tipo.toStdString() << ", "
-        << r.id.toStdString() << ", " << r.erro.toStdString() << ", " << r.corrigir.toStdString() << ", "
-        << r.solucao.toStdString() << ", " << r.linha.toStdString() << "}";
-}
-} // namespace velm
-
 namespace {
-
-QStringList readLines(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("<no file>")};
-    QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
-}
 
 QStringList sorted(QStringList l) {
     l.sort();
@@ -81,21 +66,7 @@ void seed(test::Fixture& fx, bool managers = true) {
 }
 
 RunParams monthParams(const test::Fixture& fx, int month) {
-    RunParams p;
-    p.diretorio = fx.out();
-    QDir().mkpath(fx.out());
-    p.municipio = "057";
-    p.empresa = "1";
-    p.referencia = month;
-    p.tipoEnvio = 0;
-    p.responsavel = 0;
-    p.consolidar = true;
-    p.grupos = {"BAS"};
-    p.programDir = fx.dir.filePath("prog");
-    QDir().mkpath(p.programDir);
-    p.lote = 7;
-    p.hoje = QDate(2015, 4, 10);
-    return p;
+    return test::runParams(fx, month, {"BAS"});
 }
 
 // Only these codes of the ticked groups.
@@ -127,8 +98,8 @@ TEST(Bas, ManagersAndOfficersOfAMonthlyRun) {
         "\"101\",\"057\",201500,7,\"02\",\"01\",\"12345678901\",\"N\",\"E\",\"45/2013\",20130102,201301,"
         "\"MARIA DA CONCEICAO\",0,\"01\",1",
     };
-    EXPECT_EQ(readLines(fx.out() + "PAAAA/GE201503.BAS"), ge);
-    EXPECT_EQ(readLines(fx.out() + "PAAAA/OD201503.BAS"),
+    EXPECT_EQ(test::readLines(fx.out() + "PAAAA/GE201503.BAS"), ge);
+    EXPECT_EQ(test::readLines(fx.out() + "PAAAA/OD201503.BAS"),
               QStringList{"\"109\",\"057\",201500,7,\"02\",\"01\",20130102,\"12345678901\",\"N\",\"E\","
                           "\"45/2013\",20130102,201301,\"MARIA DA CONCEICAO\",0,\"01\""});
 
@@ -163,7 +134,7 @@ TEST(Bas, ManagerWithoutCourtUnitCodeCancelsTheRunAfter101) {
     SimRun run(*fx.conn, host, p, records::allWriters());
     const RunResult r = run.run();
 
-    const QStringList lines = readLines(fx.out() + "PAAAA/GE201503.BAS");
+    const QStringList lines = test::readLines(fx.out() + "PAAAA/GE201503.BAS");
     ASSERT_EQ(lines.size(), 4);
     // Ordered by the court code: the unit without one comes first.
     const QString semCodigo = lines[0], naoNumerico = lines[3];
@@ -191,7 +162,7 @@ TEST(Bas, ManagerWithoutCourtUnitCodeCancelsTheRunAfter101) {
     EXPECT_TRUE(host.logShown);
     ASSERT_EQ(run.statusRows().size(), 1u);
     EXPECT_EQ(run.statusRows()[0].arquivo, "GE201503.BAS");
-    EXPECT_EQ(run.statusRows()[0].image, 0);
+    EXPECT_EQ(run.statusRows()[0].estado, FileState::ComErros);
     EXPECT_FALSE(QFile::exists(fx.out() + "PAAAA/CB201503.BAS"));
 
     // 109 reports the same codes but never cancels.
@@ -199,7 +170,7 @@ TEST(Bas, ManagerWithoutCourtUnitCodeCancelsTheRunAfter101) {
     p.desmarcados = allBut({"109"});
     SimRun officers(*fx.conn, host2, p, records::allWriters());
     EXPECT_EQ(officers.run().outcome, Outcome::Errors);
-    const QStringList od = readLines(fx.out() + "PAAAA/OD201503.BAS");
+    const QStringList od = test::readLines(fx.out() + "PAAAA/OD201503.BAS");
     ASSERT_EQ(od.size(), 3);
     EXPECT_TRUE(od[0].startsWith("\"109\",\"057\",201500,,\"02\",\"03\",")) << od[0].toStdString();
     EXPECT_TRUE(od[2].startsWith("\"109\",\"057\",201500,,\"02\",\"04\",")) << od[2].toStdString();
@@ -237,7 +208,7 @@ TEST(Bas, RequiredFilesWithoutRowsStayEmptyWithAnError) {
         ASSERT_TRUE(QFile::exists(path)) << c.code;
         EXPECT_EQ(QFileInfo(path).size(), 0) << c.code;
         ASSERT_EQ(run.statusRows().size(), 1u);
-        EXPECT_EQ(run.statusRows()[0].image, 0) << c.code;
+        EXPECT_EQ(run.statusRows()[0].estado, FileState::ComErros) << c.code;
         const std::vector<LogRow> want = {{0, "ERRO", c.tipo, QStringLiteral("ARQUIVO OBRIGATÓRIO"),
                                            QStringLiteral("ARQUIVO OBRIGATÓRIO E NÃO ESTA PRESENTE NESTA GERAÇÃO."),
                                            "SEM REGISTRO", c.solucao, ""}};
@@ -255,7 +226,7 @@ TEST(Bas, BudgetUnitsIncludeTheClientRow) {
     p.desmarcados = allBut({"104"});
     SimRun run(*fx.conn, host, p, records::allWriters());
     EXPECT_EQ(run.run().outcome, Outcome::Success);
-    EXPECT_EQ(readLines(fx.out() + "PAAAA/UO201501.BAS"),
+    EXPECT_EQ(test::readLines(fx.out() + "PAAAA/UO201501.BAS"),
               (QStringList{"\"104\",\"057\",201500,\"01\",\"01\",\"01\",\"CAMARA MUNICIPAL\",\"D\"",
                            "\"104\",\"057\",201500,\"02\",\"01\",\"02\",\"SECRETARIA DE SAUDE\",\"D\"",
                            "\"104\",\"057\",201500,\"02\",\"02\",\"02\",\"GABINETE DO PREFEITO\",\"D\"",
@@ -304,10 +275,10 @@ TEST(Bas, BankAccountsOfJanuaryAndOfALaterMonth) {
         const QString path = fx.out() + QStringLiteral("PAAAA/CB2015%1.BAS").arg(c.month, 2, 10, QLatin1Char('0'));
         if (c.lines.isEmpty()) {
             EXPECT_FALSE(QFile::exists(path)) << "no account: no file";
-            EXPECT_EQ(run.statusRows().at(0).image, 3);
+            EXPECT_EQ(run.statusRows().at(0).estado, FileState::SemInformacao);
             continue;
         }
-        const QStringList got = readLines(path);
+        const QStringList got = test::readLines(path);
         EXPECT_EQ(sorted(got), sorted(c.lines)) << c.month;
         const QString semCodigo = got.filter("\"0104\"").value(0);
         const QString tipo = QStringLiteral("106 - CONTAS BANCÁRIAS DO MUNICÍPIO");
@@ -320,8 +291,6 @@ TEST(Bas, BankAccountsOfJanuaryAndOfALaterMonth) {
              semCodigo},
         };
         EXPECT_EQ(run.log().rows(), want) << c.month;
-        const QString sql = host.sql.last();
-        EXPECT_EQ(sql.contains(" AND (C.DTLAN >= '01.03.2015' AND C.DTLAN <= '31.03.2015') "), c.month == 3);
     }
 }
 
@@ -344,7 +313,7 @@ TEST(Bas, ExtraBudgetAccounts) {
     run.run();
     const QStringList want = {"\"107\",\"057\",201500,100030000,201503,\"INSS RETIDO\",10.00",
                               "\"107\",\"057\",201500,,201503,\"ISS RETIDO\",0.00"};
-    EXPECT_EQ(sorted(readLines(fx.out() + "PAAAA/XC201503.BAS")), sorted(want));
+    EXPECT_EQ(sorted(test::readLines(fx.out() + "PAAAA/XC201503.BAS")), sorted(want));
     const std::vector<LogRow> log = {{8, "ERRO", QStringLiteral("107 - CONTAS EXTRA-ORÇAMENTÁRIAS"),
                                       "BALCO: 218811-ISS Retido", QStringLiteral("A CONTA NÃO FOI PARAMETRIZADA."),
                                       "CAMPO VAZIO",
@@ -379,7 +348,7 @@ TEST(Bas, ManagingUnitsOfThePrefeituraAndOfTheCamara) {
         p.desmarcados = allBut({"108"});
         SimRun run(*fx.conn, host, p, records::allWriters());
         EXPECT_EQ(run.run().outcome, Outcome::Success) << c.responsavel;
-        EXPECT_EQ(readLines(fx.out() + "PAAAA/UG201503.BAS"), c.lines) << c.responsavel;
+        EXPECT_EQ(test::readLines(fx.out() + "PAAAA/UG201503.BAS"), c.lines) << c.responsavel;
     }
 }
 

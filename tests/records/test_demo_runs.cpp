@@ -4,6 +4,8 @@
 #include "support/recordinghost.h"
 #include "support/tempdb.h"
 
+#include "core/recordgroups.h"
+
 #include "engine/archive.h"
 #include "engine/simrun.h"
 #include "hostdb/standin.h"
@@ -42,7 +44,7 @@ TEST(DemoRuns, EveryReferenceAndPartyRunsCleanly) {
         p.consolidar = c.consolidar;
         p.programDir = dir.filePath("prog");
         QDir().mkpath(p.programDir);
-        for (const QString& g : groupNames())
+        for (const QString& g : sim::groupExtensionsOnScreen())
             if ((c.referencia == 0) == (g == "ORC" || g == "BAS" || g == "CPF")) p.grupos.insert(g);
         test::RecordingHost host;
         SimRun run(*conn, host, p, records::allWriters());
@@ -53,7 +55,7 @@ TEST(DemoRuns, EveryReferenceAndPartyRunsCleanly) {
             ADD_FAILURE() << name << ": " << l.tipo.toStdString() << " " << l.id.toStdString() << " "
                           << l.erro.toStdString();
         int withRows = 0;
-        for (const StatusRow& s : run.statusRows()) withRows += s.image == 1;
+        for (const StatusRow& s : run.statusRows()) withRows += s.estado == FileState::Sucesso;
         EXPECT_GT(withRows, 0) << name;
     }
 }

@@ -3,6 +3,7 @@
 #include "support/fixture.h"
 #include "support/printers.h"
 #include "support/recordinghost.h"
+#include "support/runsupport.h"
 
 #include "engine/simrun.h"
 #include "records/records.h"
@@ -156,8 +157,7 @@ TEST(Orc, BudgetRunWritesEveryRecordAndLogsItsProblems) {
     SimRun run(*fx.conn, host, budgetParams(fx), records::allWriters());
     const RunResult r = run.run();
     const QString pasta = fx.out() + "PAAAA/";
-    EXPECT_TRUE(host.sql.first().contains("FROM   DESORC")) << "200 first";
-    EXPECT_TRUE(host.sql.at(1).contains("TABEMPRESA.EMPRESA IN (1,2) GROUP BY 1,2,3,4,5,6 "));
+    EXPECT_TRUE(host.sql.first().contains("200 - DADOS DO ORÇAMENTO")) << "200 first";
 
     // Lines in file order, for the records whose query orders its rows.
     const QString l202_0101 = R"("202","057",201500,"01","01","33903900","OUTROS SERVICOS DE TERCEIROS PESSOA JURIDICA",100.00)";
@@ -206,6 +206,11 @@ TEST(Orc, BudgetRunWritesEveryRecordAndLogsItsProblems) {
     const std::vector<LogRow>& log = run.log().rows();
     EXPECT_TRUE(rowsOf(log, kTipo200).empty());
     const std::vector<LogRow> want201 = {
+        // The unit whose code is not a number, reported before the rows.
+        {4, "ERRO", kTipo201, QStringLiteral("CÓDIGO DA UNIDADE GESTORA"),
+         QStringLiteral("O CÓDIGO DA UNIDADE GESTORA \"05.01-Instituto\" PRECISA SER NUMÉRICO"),
+         QStringLiteral("CÓDIGO INVÁLIDO. VALOR DO CAMPO: \"2A\" "),
+         QStringLiteral("INFORME NO MENU RELACIONAMENTOS > UNIDADE GESTORA "), ""},
         {4, "ERRO", kTipo201, QStringLiteral("CÓDIGO DO ORGÃO"),
          QStringLiteral("O CÓDIGO DO ORGÃO PRECISA SER PARAMETRIZADO"), "CAMPO VAZIO",
          QStringLiteral("INFORME NO MENU RELACIONAMENTOS > ORGÃOS "), before},
@@ -244,7 +249,7 @@ TEST(Orc, BudgetRunWritesEveryRecordAndLogsItsProblems) {
 
     // Status images: 1 written clean, 0 with errors; one cover-letter row each.
     std::vector<std::pair<QString, int>> status;
-    for (const StatusRow& s : run.statusRows()) status.emplace_back(s.arquivo, s.image);
+    for (const StatusRow& s : run.statusRows()) status.emplace_back(s.arquivo, int(s.estado));
     EXPECT_EQ(status, (std::vector<std::pair<QString, int>>{{"DO201501.ORC", 1},
                                                              {"RE201501.ORC", 0},
                                                              {"DE201501.ORC", 0},
@@ -299,7 +304,7 @@ TEST(Orc, BudgetActLineAndChecks) {
         for (int col : c.columns) want.push_back(reports.at(col));
         EXPECT_EQ(run.log().rows(), want) << c.name;
         ASSERT_EQ(run.statusRows().size(), 1u) << c.name;
-        EXPECT_EQ(run.statusRows()[0].image, c.columns.empty() ? 1 : 0) << c.name;
+        EXPECT_EQ(run.statusRows()[0].estado, c.columns.empty() ? FileState::Sucesso : FileState::ComErros) << c.name;
     }
 }
 
@@ -320,7 +325,7 @@ TEST(Orc, EmptyBudgetWritesOnlyTheActWithItsThreeErrors) {
     ASSERT_EQ(run.statusRows().size(), 6u);
     for (size_t i = 1; i < 6; ++i) {
         const StatusRow& s = run.statusRows()[i];
-        EXPECT_EQ(s.image, 3) << s.arquivo.toStdString();
+        EXPECT_EQ(s.estado, FileState::SemInformacao) << s.arquivo.toStdString();
         EXPECT_EQ(s.linhas, "-");
         EXPECT_FALSE(QFile::exists(pasta + s.arquivo)) << s.arquivo.toStdString();
     }

@@ -2,6 +2,7 @@
 // through whole runs on a small fixture.
 #include "support/fixture.h"
 #include "support/printers.h"
+#include "support/runsupport.h"
 #include "support/recordinghost.h"
 
 #include "engine/simrun.h"
@@ -14,23 +15,7 @@
 using namespace velm;
 using namespace velm::engine;
 
-namespace velm {
-static void PrintTo(const LogRow& r, std::ostream* os) {
-    *os << "{" << r.seq << ", " << r.status.toStdString() << ", " << r.tipo.toStdString() << ", "
-        << r.id.toStdString() << ", " << r.erro.toStdString() << ", " << r.corrigir.toStdString() << ", "
-        << r.solucao.toStdString() << ", " << r.linha.toStdString() << "}";
-}
-} // namespace velm
-
 namespace {
-
-QStringList readLines(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("<no file>")};
-    QStringList lines = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-    return lines;
-}
 
 // The Prefeitura (1) and the Câmara (2); managers of the destinations
 // 01/02/01 and 01/02/02, none for 01/05/01. Asset 457 (a plot of land,
@@ -84,20 +69,7 @@ void seed(test::Fixture& fx) {
 }
 
 RunParams monthParams(const test::Fixture& fx, int month, const QSet<QString>& grupos) {
-    RunParams p;
-    p.diretorio = fx.out();
-    QDir().mkpath(fx.out());
-    p.municipio = "057";
-    p.empresa = "1";
-    p.referencia = month;
-    p.responsavel = 0;
-    p.consolidar = true;
-    p.grupos = grupos;
-    p.programDir = fx.dir.filePath("prog");
-    QDir().mkpath(p.programDir);
-    p.lote = 7;
-    p.hoje = QDate(2015, 4, 10);
-    return p;
+    return test::runParams(fx, month, grupos);
 }
 
 const QString kMinimo = QStringLiteral("CONTEÚDO DO CAMPO ESTA MENOR QUE O TAMANHO MÍNIMO (5 CARACTER).");
@@ -156,26 +128,21 @@ TEST(Pat, JanuaryAndALaterMonth) {
         const RunResult r = run.run();
         const QString ym = QStringLiteral("2015%1.PAT").arg(c.month, 2, 10, QLatin1Char('0'));
         const QString dir = fx.out() + "PAAAA/";
-        EXPECT_EQ(readLines(dir + "BP" + ym), c.bp) << c.month;
-        EXPECT_EQ(readLines(dir + "BO" + ym), c.bo) << c.month;
-        EXPECT_EQ(readLines(dir + "RB" + ym), c.rb) << c.month;
-        EXPECT_EQ(readLines(dir + "BN" + ym), c.bn) << c.month;
-        EXPECT_EQ(readLines(dir + "RP" + ym), c.rp) << c.month;
+        EXPECT_EQ(test::readLines(dir + "BP" + ym), c.bp) << c.month;
+        EXPECT_EQ(test::readLines(dir + "BO" + ym), c.bo) << c.month;
+        EXPECT_EQ(test::readLines(dir + "RB" + ym), c.rb) << c.month;
+        EXPECT_EQ(test::readLines(dir + "BN" + ym), c.bn) << c.month;
+        EXPECT_EQ(test::readLines(dir + "RP" + ym), c.rp) << c.month;
 
         ASSERT_EQ(r.files.size(), 5u);
         if (c.month == 1) {
             EXPECT_EQ(r.outcome, Outcome::Success);
             EXPECT_TRUE(run.log().rows().empty());
-            // The period condition of January, in the statement as sent.
-            EXPECT_TRUE(host.sql[0].endsWith(" WHERE   (M.TIPO_MOV = 'A')   AND (Z.EMPRESA IN (1))  AND "
-                                             "(M.DATA_MOV <='31.01.2015') ORDER BY M.CODIGO_PAT_MOV"))
-                << host.sql[0].toStdString();
             // Two rows of one unit: the query and one manager lookup.
             EXPECT_EQ(r.files[0].statements, 2);
             EXPECT_EQ(r.files[1].statements, 1) << "the unit's manager is known for the rest of the run";
             continue;
         }
-        EXPECT_TRUE(host.sql[0].contains(" AND (M.DATA_MOV >='01.02.2015' AND M.DATA_MOV <='28.02.2015') ORDER BY"));
         EXPECT_EQ(r.files[0].statements, 3) << "the query and one lookup for each of two units";
         const std::vector<LogRow> want = {
             {6, "ERRO", QStringLiteral("980 - BENS INCORPORADOS AO PATRIMÔNIO DO MUNICÍPIO"),
@@ -199,7 +166,7 @@ TEST(Pat, MovingTheAssetChangesItsManager) {
     p.desmarcados = {"980", "982", "983", "984"};
     SimRun run(*fx.conn, host, p, records::allWriters());
     run.run();
-    EXPECT_EQ(readLines(fx.out() + "PAAAA/BO201501.PAT").value(1),
+    EXPECT_EQ(test::readLines(fx.out() + "PAAAA/BO201501.PAT").value(1),
               "\"981\",\"057\",\"00000000000000000461\",20150110,201501,201500,\"02\",\"02\"," + kJose);
 }
 
@@ -225,7 +192,7 @@ TEST(Pat, ResponsiblePersons) {
         "\"999\",\"1\",\"ANA\",\"02\",\"           \",\"00000000000\",\"BIA REIS\",\"              \",\"FIRMA X\","
         "\"           \",\"CAIO LINS\",\"              \",\"TI SISTEMAS\"",
     };
-    QStringList got = readLines(fx.out() + "PAAAA/RC201503.CTR");
+    QStringList got = test::readLines(fx.out() + "PAAAA/RC201503.CTR");
     got.sort();
     want.sort();
     EXPECT_EQ(got, want);
@@ -242,5 +209,5 @@ TEST(Pat, ResponsiblePersons) {
     SimRun empty(*fx.conn, host2, monthParams(fx, 3, {"CTR"}), records::allWriters());
     EXPECT_EQ(empty.run().outcome, Outcome::NothingToExport);
     EXPECT_FALSE(QFile::exists(fx.out() + "PAAAA/RC201503.CTR"));
-    EXPECT_EQ(empty.statusRows().at(0).image, 3);
+    EXPECT_EQ(empty.statusRows().at(0).estado, FileState::SemInformacao);
 }

@@ -1,0 +1,51 @@
+#pragma once
+// Statement texts of the record writers. A writer keeps its SELECT as one
+// readable text in which the values the run makes are named, not pasted:
+//
+//   :ListaEntidades        the exported entities' codes, "1,3,5" (inside IN ( ))
+//   :DataInicial           first day of the reference month, DATE 'yyyy-mm-dd'
+//   :DataFinal             last day of the reference month, DATE 'yyyy-mm-dd'
+//   :InicioExercicio       1 January of the exercise, DATE 'yyyy-mm-dd'
+//   :Exercicio             the exercise year, 2015
+//   :Mes                   the reference month as a number, 3
+//   :AnoMesReferencia      yyyymm of the reference month, as text '201503'
+//   :FiltroExtra           the run's extra condition text (the asset records' period)
+//   :Municipio             the municipality code (digits only), a bound parameter
+//
+// and a court code kept as free text is read as a number through
+//
+//   NUMERO_TCE(expr)       the code as a BIGINT when it is 1 to 18 digits
+//                          (blanks around it ignored), else NULL
+//
+// so that one mistyped code ("X2", "UG-7") matches nothing instead of failing
+// the whole statement with a conversion error. Every value but :Municipio is
+// made by the run itself (dates, a list of codes read back from the database,
+// numbers), so it is written into the text as a literal; the text sent is the
+// text shown on the "SQL do Arquivo" tab.
+#include "core/runcontext.h"
+#include "db/value.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace velm::engine {
+
+struct ExpandedSql {
+    QString sql;                  // the statement as sent ("?" for bound values)
+    std::vector<db::Value> params; // the bound values, in order
+    QString shown;                // the statement with the bound values written in
+};
+
+// Replaces the placeholders and NUMERO_TCE( ) of `text` (outside quoted texts
+// and comments). An unknown placeholder is a programming error: std::logic_error.
+ExpandedSql expandSql(const QString& text, const RunContext& ctx);
+
+// The SQL expression that reads a court code column as a number (see above).
+QString sqlNumeroTce(const QString& expr);
+
+// The same rule in C++: the code as a number when, blanks around it removed,
+// it is 1 to 18 digits; nothing otherwise (blank, letters, signs, too long).
+std::optional<qint64> numeroTce(const QString& code);
+
+} // namespace velm::engine
