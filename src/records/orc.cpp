@@ -151,7 +151,8 @@ FROM
   LEFT JOIN TABUNIDADE TU    ON NUMERO_TCE(TU.CODTCE) = RC.EMPRESA
 WHERE
   TABEMPRESA.EMPRESA IN (:ListaEntidades)
-GROUP BY 1, 2, 3, 4, 5, 6)"_s,
+GROUP BY 1, 2, 3, 4, 5, 6
+ORDER BY 1, 2, 3, 4, 5, 6)"_s,
         .fields = leading(u"201"_s) + orgaoUnidade() +
                   std::vector<Field>{fld::fn({FieldShape::Text, 12}, [](const Row& r, const RunContext&) {
                       return FormataCampo(SoDigitos(str(r, u"CODRE"_s)) + u"00"_s, 12);

@@ -1,0 +1,109 @@
+// The record layouts as a whole: every statement is valid SQL for the host
+// schema, every record of the catalogue belongs to one group, and the
+// statement placeholders expand as the run needs them.
+#include "support/fixture.h"
+#include "support/printers.h"
+
+#include "core/catalogue.h"
+#include "core/recordgroups.h"
+#include "engine/sqltext.h"
+#include "records/records.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace velm;
+using namespace velm::engine;
+
+namespace {
+
+RunContext sampleContext(int month) {
+    RunContext c;
+    c.Exercicio = QStringLiteral("2015");
+    c.inicio = QDate(2015, month, 1);
+    c.fim = QDate(2015, month, c.inicio.daysInMonth());
+    c.DataInicial = QStringLiteral("'01.%1.2015'").arg(month, 2, 10, QLatin1Char('0'));
+    c.DataFinal = QStringLiteral("'%1.%2.2015'").arg(c.fim.day()).arg(month, 2, 10, QLatin1Char('0'));
+    c.AnoMesReferencia = QStringLiteral("2015%1").arg(month, 2, 10, QLatin1Char('0'));
+    c.Referencia = QStringLiteral("%1").arg(month, 2, 10, QLatin1Char('0'));
+    c.ListaEntidades = QStringLiteral("1,3");
+    c.Municipio = QStringLiteral("057");
+    c.Responsavel = QStringLiteral("PR");
+    c.FiltroExtra = QStringLiteral(" AND (M.DATA_MOV >=") + c.DataInicial + QStringLiteral(" AND M.DATA_MOV <=") +
+                    c.DataFinal + QStringLiteral(") ");
+    return c;
+}
+
+} // namespace
+
+TEST(Layouts, EveryStatementPreparesAgainstTheHostSchema) {
+    test::Fixture fx;
+    db::Transaction tx = fx.conn->begin(db::TxKind::Snapshot);
+    for (const RecordLayout* l : records::allLayouts()) {
+        if (l->custom) continue;
+        for (int month : {1, 3}) {
+            const ExpandedSql e = expandSql(l->statementText(sampleContext(month)), sampleContext(month));
+            EXPECT_NO_THROW(tx.prepareOnly(e.sql)) << l->code.toStdString() << "\n" << e.sql.toStdString();
+        }
+    }
+}
+
+TEST(Layouts, EveryCatalogueRecordBelongsToOneGroupAndEveryLayoutToTheTable) {
+    QSet<QString> called;
+    for (const sim::RecordGroup& g : sim::recordGroups()) {
+        for (const QString& code : g.codigosOrcamento + g.codigosMes) {
+            EXPECT_FALSE(called.contains(code) && !g.codigosOrcamento.contains(code)) << code.toStdString();
+            called.insert(code);
+            const auto text = sim::findCatalogueText(code);
+            ASSERT_TRUE(text.has_value()) << code.toStdString();
+            EXPECT_EQ(sim::groupExtension(sim::parseCatalogueRow(*text)), g.extensao) << code.toStdString();
+        }
+    }
+    for (const sim::CatalogueRow& row : sim::catalogueRows())
+        EXPECT_TRUE(called.contains(row.codigo)) << row.codigo.toStdString() << " is never called";
+    QSet<QString> layouts;
+    for (const RecordLayout* l : records::allLayouts()) {
+        EXPECT_TRUE(called.contains(l->code)) << l->code.toStdString() << " has a layout but no group calls it";
+        EXPECT_FALSE(layouts.contains(l->code)) << l->code.toStdString() << " has two layouts";
+        layouts.insert(l->code);
+    }
+}
+
+TEST(SqlText, PlaceholdersOutsideQuotesAndComments) {
+    const RunContext c = sampleContext(3);
+    const ExpandedSql e = expandSql(
+        QStringLiteral("SELECT ':DataInicial', \":Exercicio\" FROM T -- :Mes\nWHERE D >= :DataInicial AND D <= "
+                       ":DataFinal AND E IN (:ListaEntidades) AND A = :Exercicio AND M = :Mes AND C = :Municipio "
+                       "/* :FiltroExtra */ AND R = :AnoMesReferencia"),
+        c);
+    EXPECT_EQ(e.sql, QStringLiteral("SELECT ':DataInicial', \":Exercicio\" FROM T -- :Mes\nWHERE D >= DATE "
+                                    "'2015-03-01' AND D <= DATE '2015-03-31' AND E IN (1,3) AND A = 2015 AND M = 3 "
+                                    "AND C = ? /* :FiltroExtra */ AND R = 201503"));
+    ASSERT_EQ(e.params.size(), 1u);
+    EXPECT_EQ(e.params[0].toString(), QStringLiteral("057"));
+    EXPECT_TRUE(e.shown.contains(QStringLiteral("AND C = '057' ")));
+    EXPECT_THROW(expandSql(QStringLiteral("SELECT :Desconhecido FROM T"), c), std::logic_error);
+}
+
+TEST(SqlText, CourtCodeReadAsANumber) {
+    const RunContext c = sampleContext(3);
+    EXPECT_EQ(expandSql(QStringLiteral("ON NUMERO_TCE(TU.CODTCE) = R.EMPRESA"), c).sql,
+              QStringLiteral("ON CASE WHEN TRIM(TU.CODTCE) SIMILAR TO '[0-9]{1,18}' THEN CAST(TRIM(TU.CODTCE) AS "
+                             "BIGINT) END = R.EMPRESA"));
+    // The same rule in the database and in C++.
+    test::Fixture fx;
+    db::Transaction tx = fx.conn->begin(db::TxKind::Snapshot);
+    for (const char* code : {"1", "0012", " 7 ", "", "   ", "X2", "UG-7", "-3", "+5", "1.0", "2A",
+                             "123456789012345678", "1234567890123456789"}) {
+        const db::Row r = tx.first(expandSql(QStringLiteral("SELECT NUMERO_TCE(CAST('%1' AS VARCHAR(30))) FROM "
+                                                            "RDB$DATABASE")
+                                                 .arg(QString::fromLatin1(code)),
+                                             c)
+                                       .sql);
+        const std::optional<qint64> n = numeroTce(QString::fromLatin1(code));
+        EXPECT_EQ(r[0].isNull(), !n.has_value()) << code;
+        if (n) {
+            EXPECT_EQ(r[0].toInt(), *n) << code;
+        }
+    }
+}
