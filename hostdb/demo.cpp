@@ -204,6 +204,15 @@ class Builder {
 
     void build();
     void write(db::Transaction& tx);
+    QString commitmentRef(const Commitment& c) const;
+    void writeEntities(db::Transaction& tx);
+    void writeClassifications(db::Transaction& tx);
+    void writeBudget(db::Transaction& tx);
+    void writeBanks(db::Transaction& tx);
+    void writeCreditors(db::Transaction& tx);
+    void writeRevenue(db::Transaction& tx);
+    void writeExpense(db::Transaction& tx);
+    void writeRegisters(db::Transaction& tx);
 
   private:
     // drawing
@@ -1427,14 +1436,12 @@ QString accessKey(QDate d, const QString& cnpj, int number, int code) {
     return k + QString::number(dv >= 10 ? 0 : dv);
 }
 
-void Builder::write(db::Transaction& tx) {
+// Municipality, entities, bodies and units.
+void Builder::writeEntities(db::Transaction& tx) {
     const QString cidade = u("SÃO TOMÉ DO SERTÃO");
     const QString cep = QStringLiteral("62960-000");
     const QString endereco = u("RUA CORONEL ANTÔNIO BEZERRA, 120");
-    const QDate jan1(year_, 1, 1);
     const Person& finance = units_[2].officer;
-
-    // --- municipality, entities, bodies and units
     tx.execute(QStringLiteral("INSERT INTO CADCLI (CGC, CLNT1, MEXER, CID, UF, PRE, ENDERE, CEP, FONE, TCECE_REC, "
                               "BLOQBANCO) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
                {cnpj_[kPrefeitura], u("PREFEITURA MUNICIPAL DE ") + cidade, year_, cidade, QStringLiteral("CE"),
@@ -1481,8 +1488,10 @@ void Builder::write(db::Transaction& tx) {
                                   "DT_LEI) VALUES (?,?,?,?,?,?,?,?)"),
                    {u(un.def.poder), u(un.def.orgao), u(un.def.unidade), u(un.def.nome), un.codlo, u(un.def.codtce),
                     un.def.lei, weekdayBack(QDate(un.def.leiYear, 3 + un.def.lei % 9, 1 + un.def.lei % 27))});
+}
 
-    // --- classifications
+// Classifications.
+void Builder::writeClassifications(db::Transaction& tx) {
     const QString tc = QStringLiteral("INSERT INTO TABCATEC (CATEC, NOME) VALUES (?,?)");
     for (const CategoryDef& c : categoryParents()) tx.execute(tc, {u(c.catec), u(c.nome)});
     for (const ElementDef& e : elementDefs()) tx.execute(tc, {u(e.catec), u(e.nome)});
@@ -1500,8 +1509,10 @@ void Builder::write(db::Transaction& tx) {
         tx.execute(QStringLiteral("INSERT INTO FONCODIGO (FONCODIGO, FONCODIGOTCE, DESCRICAO) VALUES (?,?,?)"),
                    {u(f.fongrupo) + QStringLiteral("0000"), u(f.tce), u(f.nome)});
     }
+}
 
-    // --- budget
+// Budget.
+void Builder::writeBudget(db::Transaction& tx) {
     tx.execute(QStringLiteral("INSERT INTO PARAMORC (LEI, PERCE, DTLEI, DTPUBLICACAO) VALUES (?,?,?,?)"),
                {budgetLaw_, Decimal(3000, 2), budgetLawDate_, workday(budgetLawDate_.addDays(1))});
     for (const Line& l : lines_) {
@@ -1553,8 +1564,11 @@ void Builder::write(db::Transaction& tx) {
                        {++id, m.ficha, d.date, d.numero, m.ie, money(m.value), m.histo});
         }
     }
+}
 
-    // --- banks, extra-budget accounts, opening entry
+// Banks, extra-budget accounts, opening entry.
+void Builder::writeBanks(db::Transaction& tx) {
+    const QDate jan1(year_, 1, 1);
     const QString vg = QStringLiteral("INSERT INTO VINGRUPO (VINGRUPO, NOME) VALUES (?,?)");
     tx.execute(vg, {QStringLiteral("01"), u("RECURSOS ORDINÁRIOS")});
     tx.execute(vg, {QStringLiteral("02"), u("RECURSOS VINCULADOS À EDUCAÇÃO")});
@@ -1613,15 +1627,25 @@ void Builder::write(db::Transaction& tx) {
                                   "CHEQUE, VALOR, HISTO) VALUES (?,?,?,?,?,?,?)"),
                    {i + 1, t.date, t.origem, t.destino, text(t.cheque), money(t.value), t.histo});
     }
+}
 
-    // --- creditors and payers
+// Creditors and payers.
+void Builder::writeCreditors(db::Transaction& tx) {
+    const QString cep = QStringLiteral("62960-000");
     for (const Supplier& f : suppliers_)
         tx.execute(QStringLiteral("INSERT INTO DESFOR (CODIF, NOME, CODTIP, TIPO_EMPRESA, INSMF, INEST, ENDER, TELEF, "
                                   "CEP, CEPCI, UF) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
                    {f.codif, f.nome, f.codtip, text(f.tipoEmpresa), text(f.doc), text(f.inest), f.ender, f.telef,
                     f.cep, f.city, f.uf});
+}
 
-    // --- revenue
+// Revenue.
+// "<number>/<year>" of a commitment, as the demo's texts cite it.
+QString Builder::commitmentRef(const Commitment& c) const {
+    return QString::number(c.nempg) + QLatin1Char('/') + QString::number(c.anoResto ? c.anoResto : year_);
+}
+
+void Builder::writeRevenue(db::Transaction& tx) {
     {
         std::map<QString, QString> names;
         for (const RevenueDef& d : revenueDefs()) names[u(d.codre)] = u(d.nome);
@@ -1651,9 +1675,6 @@ void Builder::write(db::Transaction& tx) {
         if (x.revenueSide)
             tx.execute(rd, {x.extra, x.empresa, x.codre, QStringLiteral("001"), QStringLiteral("0010000"),
                             QStringLiteral("S"), x.extra, x.balco, x.balcoTce, money(0)});
-    auto commitmentRef = [&](const Commitment& c) {
-        return QString::number(c.nempg) + QLatin1Char('/') + QString::number(c.anoResto ? c.anoResto : year_);
-    };
     for (const Receipt& r : receipts_) {
         QString histo = r.histo;
         if (r.kind == ReceiptKind::Withholding) {
@@ -1668,8 +1689,10 @@ void Builder::write(db::Transaction& tx) {
                     r.commitment >= 0 ? db::Value(commits_[size_t(r.commitment)].pkemp) : db::Value(), r.date, r.date,
                     fit(histo, 255), text(r.cheque), money(r.value)});
     }
+}
 
-    // --- expense
+// Expense.
+void Builder::writeExpense(db::Transaction& tx) {
     std::vector<int> byKey(commits_.size());
     for (int i = 0; i < int(commits_.size()); ++i) byKey[size_t(commits_[size_t(i)].pkemp - 1)] = i;
     for (int i : byKey) {
@@ -1792,8 +1815,10 @@ void Builder::write(db::Transaction& tx) {
                         money(l.value), money(l.value), money(0), money(goods ? 0 : permille(l.value, 50))});
         }
     }
+}
 
-    // --- module registers: managers, persons in charge, payroll elements
+// Module registers: managers, persons in charge, payroll elements.
+void Builder::writeRegisters(db::Transaction& tx) {
     {
         int codigo = 0;
         auto manager = [&](const Unit& un, const Person& p, QDate since, const char* ingresso, const char* vinculo,
@@ -1826,6 +1851,17 @@ void Builder::write(db::Transaction& tx) {
     const QString tf = QStringLiteral("INSERT INTO TCMCE_FOLHA (CATEC, TIPO, TIPO_FOLHA) VALUES (?,?,?)");
     tx.execute(tf, {QStringLiteral("3.1.90.04.__"), QStringLiteral("F"), QStringLiteral("AN")});
     tx.execute(tf, {QStringLiteral("3.1.90.11.__"), QStringLiteral("F"), QStringLiteral("AN")});
+}
+
+void Builder::write(db::Transaction& tx) {
+    writeEntities(tx);
+    writeClassifications(tx);
+    writeBudget(tx);
+    writeBanks(tx);
+    writeCreditors(tx);
+    writeRevenue(tx);
+    writeExpense(tx);
+    writeRegisters(tx);
 }
 
 } // namespace

@@ -114,8 +114,10 @@ class SimRun {
     RunHost& host() { return host_; }
     db::Transaction& tx() { return *tx_; }
     ErrorLog& log() { return log_; }
+    const ErrorLog& log() const { return log_; }
     const std::vector<StatusRow>& statusRows() const { return status_; }
     CoverData& cover() { return cover_; }
+    const CoverData& cover() const { return cover_; }
     const QStringList& filesToDelete() const { return filesToDelete_; }
     // Folder of the saved datasets (program folder, or the work folder when
     // the program folder cannot be written).

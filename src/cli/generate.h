@@ -1,0 +1,62 @@
+#pragma once
+// The pieces of `velm-sim generate`: the options read from the command line,
+// the run through the engine, and what is reported after it (the summary on
+// stdout, the printed documents, the JSON run report).
+#include "engine/simrun.h"
+
+#include <QJsonArray>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace velm::cli {
+
+struct GenerateOptions {
+    engine::RunParams run;
+    QString programDir; // the host's program folder, or
+    QString database;   // a database path or host[/port]:path
+    bool replaceZip = false;
+    bool quiet = false;
+    bool stats = false;
+    QString jsonPath;
+    QString printDir;
+};
+
+// Reads generate's arguments. Returns the options, or nothing with the exit
+// code to end with (help printed: 0; a bad option, reported: 1).
+std::optional<GenerateOptions> parseGenerateOptions(const QStringList& args, int* exitCode);
+
+// Front end of a run on a terminal: progress and messages on stderr,
+// questions answered by options.
+class CliHost : public engine::RunHost {
+  public:
+    bool replaceArchive = false;
+    bool quiet = false;
+    QJsonArray messages;
+
+    void message(const QString& text, const QString& title, engine::Icon icon) override;
+    bool ask(const QString& text, const QString& title) override;
+    void currentFile(const QString& codeAndTitle) override;
+    void statusRowChanged(int index, const StatusRow& row) override;
+};
+
+// One run as generate makes it.
+struct GenerateRun {
+    std::unique_ptr<db::Connection> conn;
+    std::unique_ptr<CliHost> host;
+    std::unique_ptr<engine::SimRun> run;
+    engine::RunResult result;
+};
+
+// Connects and runs. Without a connection: nothing, the failure reported.
+std::optional<GenerateRun> runGenerate(const GenerateOptions& o);
+
+// The reports after a run; each answers false when it could not be written.
+void printSummary(const GenerateOptions& o, const GenerateRun& g);
+bool writePrints(const GenerateOptions& o, GenerateRun& g);
+bool writeRunReport(const GenerateOptions& o, const GenerateRun& g);
+
+// The exit code of a run's outcome.
+int exitCode(engine::Outcome o);
+
+} // namespace velm::cli
