@@ -5,10 +5,10 @@
 // arguments always give the same rows.
 #include "standin.h"
 
+#include "db/firebird.h"
 #include "demo_assets.h"
 #include "demo_catalog.h"
 #include "demo_support.h"
-#include "db/firebird.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -21,23 +21,41 @@ namespace {
 
 using namespace demo;
 
-QString u(const char* s) { return QString::fromUtf8(s); }
-Decimal money(qint64 cents) { return Decimal(cents, 2); }
-db::Value text(const QString& s) { return s.isEmpty() ? db::Value() : db::Value(s); }
-db::Value day(QDate d) { return d.isValid() ? db::Value(d) : db::Value(); }
-db::Value key(int v) { return v > 0 ? db::Value(v) : db::Value(); }
-qint64 permille(qint64 total, int pm) { return (total * pm + 500) / 1000; }
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+Decimal money(qint64 cents) {
+    return Decimal(cents, 2);
+}
+db::Value text(const QString& s) {
+    return s.isEmpty() ? db::Value() : db::Value(s);
+}
+db::Value day(QDate d) {
+    return d.isValid() ? db::Value(d) : db::Value();
+}
+db::Value key(int v) {
+    return v > 0 ? db::Value(v) : db::Value();
+}
+qint64 permille(qint64 total, int pm) {
+    return (total * pm + 500) / 1000;
+}
 // Whole hundreds of reais, at least one hundred.
-qint64 hundreds(qint64 cents) { return std::max<qint64>(10000, cents / 10000 * 10000); }
-QString dmy(QDate d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+qint64 hundreds(qint64 cents) {
+    return std::max<qint64>(10000, cents / 10000 * 10000);
+}
+QString dmy(QDate d) {
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
 QString monthYear(QDate d) {
-    static const char* const names[] = {"JANEIRO", "FEVEREIRO", "MARÇO",    "ABRIL",    "MAIO",     "JUNHO",
-                                        "JULHO",   "AGOSTO",    "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"};
+    static const char* const names[] = {"JANEIRO",  "FEVEREIRO", "MARÇO",    "ABRIL",
+                                        "MAIO",     "JUNHO",     "JULHO",    "AGOSTO",
+                                        "SETEMBRO", "OUTUBRO",   "NOVEMBRO", "DEZEMBRO"};
     return u(names[d.month() - 1]) + QLatin1Char('/') + QString::number(d.year());
 }
 // Business day on or before the day.
 QDate weekdayBack(QDate d) {
-    while (!businessDay(d)) d = d.addDays(-1);
+    while (!businessDay(d))
+        d = d.addDays(-1);
     return d;
 }
 
@@ -218,7 +236,9 @@ class Builder {
     // drawing
     QString newCpf();
     QString newCnpj();
-    Person newPerson(bool female, int maxLen = 40) { return {personName(rng_, female, maxLen).toUpper(), newCpf()}; }
+    Person newPerson(bool female, int maxLen = 40) {
+        return {personName(rng_, female, maxLen).toUpper(), newCpf()};
+    }
     int addSupplier(const QString& nome, const QString& doc, bool company, int city = 0);
     void makePeople();
     void makeSuppliers();
@@ -264,7 +284,8 @@ class Builder {
     std::vector<Line> lines_;
     std::vector<Supplier> suppliers_;
     std::vector<int> commerce_, services_, works_, persons_, servants_;
-    int folha_ = 0, inss_ = 0, rfb_ = 0, caixaBank_ = 0, bancoBrasil_ = 0, camaraCreditor_ = 0, prefeituraPayer_ = 0;
+    int folha_ = 0, inss_ = 0, rfb_ = 0, caixaBank_ = 0, bancoBrasil_ = 0, camaraCreditor_ = 0,
+        prefeituraPayer_ = 0;
     std::map<Payer, int> payers_;
     std::vector<Account> accounts_;
     std::vector<ExtraAccount> extras_;
@@ -335,7 +356,8 @@ void Builder::makePeople() {
     assetsOfficer_ = newPerson(rng_.chance(50));
     procurementOfficer_ = newPerson(rng_.chance(50));
     healthProcurement_ = newPerson(rng_.chance(50));
-    for (int e = 1; e <= 3; ++e) cnpj_[e] = newCnpj();
+    for (int e = 1; e <= 3; ++e)
+        cnpj_[e] = newCnpj();
     firmCnpj_ = newCnpj();
     adviserCnpj_ = newCnpj();
 }
@@ -348,17 +370,19 @@ void Builder::makeSuppliers() {
     caixaBank_ = addSupplier(u("CAIXA ECONÔMICA FEDERAL"), newCnpj(), true, 1);
     bancoBrasil_ = addSupplier(u("BANCO DO BRASIL S.A."), newCnpj(), true, 1);
     camaraCreditor_ = addSupplier(u("CÂMARA MUNICIPAL DE SÃO TOMÉ DO SERTÃO"), cnpj_[kCamara], true, 0);
-    prefeituraPayer_ = addSupplier(u("PREFEITURA MUNICIPAL DE SÃO TOMÉ DO SERTÃO"), cnpj_[kPrefeitura], true, 0);
+    prefeituraPayer_ =
+        addSupplier(u("PREFEITURA MUNICIPAL DE SÃO TOMÉ DO SERTÃO"), cnpj_[kPrefeitura], true, 0);
     payers_[Payer::Uniao] = addSupplier(u("SECRETARIA DO TESOURO NACIONAL"), newCnpj(), true, 1);
     payers_[Payer::Estado] = addSupplier(u("GOVERNO DO ESTADO DO CEARÁ"), newCnpj(), true, 1);
     payers_[Payer::Fns] = addSupplier(u("FUNDO NACIONAL DE SAÚDE"), newCnpj(), true, 1);
-    payers_[Payer::Fnde] = addSupplier(u("FUNDO NACIONAL DE DESENVOLVIMENTO DA EDUCAÇÃO"), newCnpj(), true, 1);
+    payers_[Payer::Fnde] =
+        addSupplier(u("FUNDO NACIONAL DE DESENVOLVIMENTO DA EDUCAÇÃO"), newCnpj(), true, 1);
 
     static const char* const commerceTrades[] = {"COMERCIAL", "DISTRIBUIDORA", "MERCANTIL", "PAPELARIA",
                                                  "FARMÁCIA",  "AUTO POSTO",    "MAGAZINE",  "ATACADÃO"};
-    static const char* const serviceTrades[] = {"SERVIÇOS E LOCAÇÕES", "LOCADORA DE VEÍCULOS", "TRANSPORTES",
-                                                "GRÁFICA E EDITORA",   "CONSULTORIA",          "INFORMÁTICA",
-                                                "LIMPEZA E CONSERVAÇÃO", "EVENTOS E PRODUÇÕES"};
+    static const char* const serviceTrades[] = {
+        "SERVIÇOS E LOCAÇÕES", "LOCADORA DE VEÍCULOS", "TRANSPORTES",           "GRÁFICA E EDITORA",
+        "CONSULTORIA",         "INFORMÁTICA",          "LIMPEZA E CONSERVAÇÃO", "EVENTOS E PRODUÇÕES"};
     static const char* const worksTrades[] = {"CONSTRUTORA", "ENGENHARIA E CONSTRUÇÕES", "CONSTRUÇÕES"};
     static const char* const suffixes[] = {"LTDA", "LTDA - ME", "EIRELI", "ME", "LTDA - EPP"};
     auto company = [&](const char* const* trades, int nTrades, std::vector<int>& pool, int count) {
@@ -429,15 +453,16 @@ void Builder::makeStructure() {
             break;
         default:
             un.officer = newPerson(rng_.chance(45));
-            un.officerSince = workday(QDate(termStart, 1, 2).addDays(rng_.below(365 * (year_ - termStart) + 30)));
+            un.officerSince =
+                workday(QDate(termStart, 1, 2).addDays(rng_.below(365 * (year_ - termStart) + 30)));
             break;
         }
         units_.push_back(un);
     }
 
     for (const ActionDef& a : actionDefs())
-        actions_.push_back({a.unit, a.kind, u(a.funcao), u(a.subfuncao), u(a.programa), u(a.projativ), u(a.nome),
-                            u(a.fonte), u(a.indicador)});
+        actions_.push_back({a.unit, a.kind, u(a.funcao), u(a.subfuncao), u(a.programa), u(a.projativ),
+                            u(a.nome), u(a.fonte), u(a.indicador)});
 
     // A larger municipality: more schools, health posts, roads... one activity
     // and one project per locality, numbered on from the base actions.
@@ -487,9 +512,11 @@ void Builder::makeStructure() {
             els = {QStringLiteral("3.3.90.30.00"), QStringLiteral("3.3.90.39.00")};
             std::vector<const char*> extra = maintenanceExtras();
             rng_.shuffle(extra);
-            const int more = std::min<int>(int(extra.size()), (scale_ >= 2 ? 1 : 0) + std::min(7, scale_ / 3) +
-                                                                  (rng_.chance(35) ? 1 : 0));
-            for (int i = 0; i < more; ++i) els.push_back(u(extra[size_t(i)]));
+            const int more =
+                std::min<int>(int(extra.size()),
+                              (scale_ >= 2 ? 1 : 0) + std::min(7, scale_ / 3) + (rng_.chance(35) ? 1 : 0));
+            for (int i = 0; i < more; ++i)
+                els.push_back(u(extra[size_t(i)]));
             break;
         }
         case Kind::Works:
@@ -530,7 +557,8 @@ void Builder::makeStructure() {
             l.action = ai;
             l.catec = catec;
             l.dotac = dotac;
-            l.donor = a.kind != Kind::Personnel && a.kind != Kind::Debt && a.kind != Kind::Pasep && rng_.chance(25);
+            l.donor =
+                a.kind != Kind::Personnel && a.kind != Kind::Debt && a.kind != Kind::Pasep && rng_.chance(25);
             l.usage = e.pattern == Pattern::Payroll ? rng_.between(950, 980)
                       : l.donor                     ? rng_.between(550, 700)
                                                     : rng_.between(780, 940);
@@ -544,15 +572,17 @@ void Builder::makeStructure() {
 
 void Builder::makeAccounts() {
     const QDate jan1(year_, 1, 1);
-    auto add = [&](const QString& conta, int empresa, const char* banco, const QString& recur, const char* tipo,
-                   const char* balco, const char* vg, const char* vc, const char* orgao, const char* unidade,
-                   qint64 saldo, QDate opened) {
+    auto add = [&](const QString& conta, int empresa, const char* banco, const QString& recur,
+                   const char* tipo, const char* balco, const char* vg, const char* vc, const char* orgao,
+                   const char* unidade, qint64 saldo, QDate opened) {
         Account a;
         a.conta = conta;
         a.empresa = empresa;
         a.banco = u(banco);
         if (a.banco != QLatin1String("000")) {
-            a.agencia = QStringLiteral("%1-%2").arg(rng_.between(100, 4999), 4, 10, QLatin1Char('0')).arg(rng_.below(10));
+            a.agencia = QStringLiteral("%1-%2")
+                            .arg(rng_.between(100, 4999), 4, 10, QLatin1Char('0'))
+                            .arg(rng_.below(10));
             a.contac = QStringLiteral("%1-%2").arg(rng_.between(10000, 99999)).arg(rng_.below(10));
         }
         a.opened = opened;
@@ -566,28 +596,41 @@ void Builder::makeAccounts() {
         a.unidadeTce = u(unidade);
         accounts_.push_back(a);
     };
-    auto saldo = [&](int lo, int hi) { return qint64(rng_.between(lo, hi)) * 100000 + rng_.between(0, 99999); };
+    auto saldo = [&](int lo, int hi) {
+        return qint64(rng_.between(lo, hi)) * 100000 + rng_.between(0, 99999);
+    };
     add("1001", kPrefeitura, "000", u("CAIXA"), "", "311100", "01", "0001", "02", "02", saldo(1, 5), jan1);
-    add("1002", kPrefeitura, "001", u("FPM"), "PR", "311200", "01", "0001", "02", "02", saldo(300, 900), jan1);
-    add("1003", kPrefeitura, "001", u("ICMS"), "PR", "311200", "01", "0001", "02", "02", saldo(150, 500), jan1);
-    add("1004", kPrefeitura, "104", u("MOVIMENTO GERAL"), "PR", "311200", "01", "0001", "02", "02", saldo(200, 800),
+    add("1002", kPrefeitura, "001", u("FPM"), "PR", "311200", "01", "0001", "02", "02", saldo(300, 900),
         jan1);
-    add("1005", kPrefeitura, "001", u("FUNDEB 60%"), "FU", "311200", "02", "0002", "02", "03", saldo(100, 400), jan1);
-    add("1006", kPrefeitura, "001", u("FUNDEB 40%"), "FA", "311200", "02", "0002", "02", "03", saldo(50, 200), jan1);
-    add("1007", kPrefeitura, "001", u("MDE 25%"), "ED", "311200", "02", "0001", "02", "03", saldo(80, 300), jan1);
-    add("1008", kPrefeitura, "001", u("SALÁRIO-EDUCAÇÃO"), "QE", "311200", "02", "0003", "02", "03", saldo(30, 120),
+    add("1003", kPrefeitura, "001", u("ICMS"), "PR", "311200", "01", "0001", "02", "02", saldo(150, 500),
         jan1);
-    add("1009", kPrefeitura, "001", u("PNAE E PNATE"), "EA", "311200", "02", "0003", "02", "03", saldo(20, 90), jan1);
-    add("1010", kPrefeitura, "001", u("ASSIST. SOCIAL"), "AS", "311200", "01", "0001", "02", "05", saldo(20, 90), jan1);
-    add("1011", kPrefeitura, "001", u("APLICAÇÃO FINANC"), "PR", "312100", "01", "0001", "02", "02", saldo(500, 1500),
+    add("1004", kPrefeitura, "104", u("MOVIMENTO GERAL"), "PR", "311200", "01", "0001", "02", "02",
+        saldo(200, 800), jan1);
+    add("1005", kPrefeitura, "001", u("FUNDEB 60%"), "FU", "311200", "02", "0002", "02", "03",
+        saldo(100, 400), jan1);
+    add("1006", kPrefeitura, "001", u("FUNDEB 40%"), "FA", "311200", "02", "0002", "02", "03", saldo(50, 200),
         jan1);
-    add("2001", kCamara, "001", u("MOVIMENTO CÂMARA"), "PR", "311200", "01", "0001", "01", "01", saldo(20, 80), jan1);
+    add("1007", kPrefeitura, "001", u("MDE 25%"), "ED", "311200", "02", "0001", "02", "03", saldo(80, 300),
+        jan1);
+    add("1008", kPrefeitura, "001", u("SALÁRIO-EDUCAÇÃO"), "QE", "311200", "02", "0003", "02", "03",
+        saldo(30, 120), jan1);
+    add("1009", kPrefeitura, "001", u("PNAE E PNATE"), "EA", "311200", "02", "0003", "02", "03",
+        saldo(20, 90), jan1);
+    add("1010", kPrefeitura, "001", u("ASSIST. SOCIAL"), "AS", "311200", "01", "0001", "02", "05",
+        saldo(20, 90), jan1);
+    add("1011", kPrefeitura, "001", u("APLICAÇÃO FINANC"), "PR", "312100", "01", "0001", "02", "02",
+        saldo(500, 1500), jan1);
+    add("2001", kCamara, "001", u("MOVIMENTO CÂMARA"), "PR", "311200", "01", "0001", "01", "01",
+        saldo(20, 80), jan1);
     add("2002", kCamara, "000", u("CAIXA CÂMARA"), "", "311100", "01", "0001", "01", "01", saldo(0, 1), jan1);
-    add("3001", kFundoSaude, "001", u("FMS - ASPS 15%"), "SD", "311200", "03", "0001", "03", "01", saldo(100, 400),
+    add("3001", kFundoSaude, "001", u("FMS - ASPS 15%"), "SD", "311200", "03", "0001", "03", "01",
+        saldo(100, 400), jan1);
+    add("3002", kFundoSaude, "001", u("FMS - PAB"), "SA", "311200", "03", "0002", "03", "01", saldo(50, 300),
         jan1);
-    add("3002", kFundoSaude, "001", u("FMS - PAB"), "SA", "311200", "03", "0002", "03", "01", saldo(50, 300), jan1);
-    add("3003", kFundoSaude, "001", u("FMS - MAC"), "SD", "311200", "03", "0002", "03", "01", saldo(50, 300), jan1);
-    add("3004", kFundoSaude, "000", u("CAIXA FMS"), "", "311100", "03", "0001", "03", "01", saldo(0, 1), jan1);
+    add("3003", kFundoSaude, "001", u("FMS - MAC"), "SD", "311200", "03", "0002", "03", "01", saldo(50, 300),
+        jan1);
+    add("3004", kFundoSaude, "000", u("CAIXA FMS"), "", "311100", "03", "0001", "03", "01", saldo(0, 1),
+        jan1);
 
     // Agreement accounts opened along the year, each with its first deposit.
     int n = 1;
@@ -596,25 +639,31 @@ void Builder::makeAccounts() {
         for (int k = 0; k < count; ++k, ++n) {
             const QDate opened = dayInMonth(rng_, year_, m, 2, 26);
             add(QStringLiteral("11%1").arg(n, 2, 10, QLatin1Char('0')), kPrefeitura, "104",
-                QStringLiteral("CONV. %1/%2").arg(n, 3, 10, QLatin1Char('0')).arg(year_), "CV", "311200", "04",
-                "0001", "02", rng_.chance(50) ? "04" : "03", qint64(rng_.between(1000, 20000)) * 100, opened);
+                QStringLiteral("CONV. %1/%2").arg(n, 3, 10, QLatin1Char('0')).arg(year_), "CV", "311200",
+                "04", "0001", "02", rng_.chance(50) ? "04" : "03", qint64(rng_.between(1000, 20000)) * 100,
+                opened);
         }
     }
 }
 
 void Builder::makeExtras() {
-    auto add = [&](int extra, int empresa, int unit, const char* balco, const char* balcoTce, const QString& desc,
-                   qint64 saldo, bool expense, bool revenue) {
-        extras_.push_back({extra, empresa, unit, u(balco), u(balcoTce), desc, u(balcoTce), saldo, expense, revenue});
+    auto add = [&](int extra, int empresa, int unit, const char* balco, const char* balcoTce,
+                   const QString& desc, qint64 saldo, bool expense, bool revenue) {
+        extras_.push_back(
+            {extra, empresa, unit, u(balco), u(balcoTce), desc, u(balcoTce), saldo, expense, revenue});
     };
-    auto saldo = [&](int lo, int hi) { return qint64(rng_.between(lo, hi)) * 100000 + rng_.between(0, 99999); };
-    add(90001, kPrefeitura, 2, "218811", "218810111", u("INSS RETIDO NA FONTE - PREFEITURA"), saldo(20, 90), true,
-        true);
-    add(90002, kPrefeitura, 2, "218814", "218810104", u("CONSIGNAÇÕES - EMPRÉSTIMOS BANCÁRIOS"), saldo(10, 40), true,
-        true);
+    auto saldo = [&](int lo, int hi) {
+        return qint64(rng_.between(lo, hi)) * 100000 + rng_.between(0, 99999);
+    };
+    add(90001, kPrefeitura, 2, "218811", "218810111", u("INSS RETIDO NA FONTE - PREFEITURA"), saldo(20, 90),
+        true, true);
+    add(90002, kPrefeitura, 2, "218814", "218810104", u("CONSIGNAÇÕES - EMPRÉSTIMOS BANCÁRIOS"),
+        saldo(10, 40), true, true);
     add(90003, kPrefeitura, 2, "321100", "321100000", u("RESTOS A PAGAR PROCESSADOS"), 0, true, false);
-    add(90004, kPrefeitura, 2, "323711", "323710000", u("REPASSE DO DUODÉCIMO À CÂMARA MUNICIPAL"), 0, true, false);
-    add(90011, kCamara, 0, "218811", "218810111", u("INSS RETIDO NA FONTE - CÂMARA"), saldo(3, 12), true, true);
+    add(90004, kPrefeitura, 2, "323711", "323710000", u("REPASSE DO DUODÉCIMO À CÂMARA MUNICIPAL"), 0, true,
+        false);
+    add(90011, kCamara, 0, "218811", "218810111", u("INSS RETIDO NA FONTE - CÂMARA"), saldo(3, 12), true,
+        true);
     add(90012, kCamara, 0, "323710", "323710000", u("DUODÉCIMO RECEBIDO DA PREFEITURA"), 0, false, true);
     add(90021, kFundoSaude, 8, "218811", "218810111", u("INSS RETIDO NA FONTE - FUNDO MUNICIPAL DE SAÚDE"),
         saldo(10, 40), true, true);
@@ -636,12 +685,14 @@ int Builder::revenueFicha(const char* codre, int empresa) const {
 QString Builder::accountFor(int empresa, const QString& fonte, bool payroll, QDate when) {
     if (empresa == kCamara) return QStringLiteral("2001");
     if (empresa == kFundoSaude) {
-        if (fonte == QLatin1String("005")) return rng_.chance(60) ? QStringLiteral("3002") : QStringLiteral("3003");
+        if (fonte == QLatin1String("005"))
+            return rng_.chance(60) ? QStringLiteral("3002") : QStringLiteral("3003");
         return QStringLiteral("3001");
     }
     if (fonte == QLatin1String("002")) return QStringLiteral("1007");
     if (fonte == QLatin1String("004")) return payroll ? QStringLiteral("1005") : QStringLiteral("1006");
-    if (fonte == QLatin1String("007")) return rng_.chance(50) ? QStringLiteral("1008") : QStringLiteral("1009");
+    if (fonte == QLatin1String("007"))
+        return rng_.chance(50) ? QStringLiteral("1008") : QStringLiteral("1009");
     if (fonte == QLatin1String("006")) {
         QString latest;
         for (const Account& a : accounts_)
@@ -670,7 +721,8 @@ void Builder::makeDecrees() {
         for (int k = 0; k < perMonth; ++k) {
             const QDate date = dayInMonth(rng_, year_, m, 3, 26);
             const int decree = int(decrees_.size());
-            decrees_.push_back({QStringLiteral("%1/%2").arg(number++, 3, 10, QLatin1Char('0')).arg(year_), date});
+            decrees_.push_back(
+                {QStringLiteral("%1/%2").arg(number++, 3, 10, QLatin1Char('0')).arg(year_), date});
             const int empresa = rng_.chance(6) ? kCamara : rng_.chance(22) ? kFundoSaude : kPrefeitura;
             auto& from = donors[empresa];
             auto& to = receivers[empresa];
@@ -690,8 +742,9 @@ void Builder::makeDecrees() {
                 moves_.push_back({decree, donor.ficha, int(&donor - lines_.data()), ie, -value,
                                   u("ANULAÇÃO PARCIAL DE DOTAÇÃO - ") + what + u(" - DECRETO ") +
                                       decrees_[size_t(decree)].numero});
-                moves_.push_back({decree, lines_[size_t(target)].ficha, target, ie, value,
-                                  what + u(" POR ANULAÇÃO DE DOTAÇÃO - DECRETO ") + decrees_[size_t(decree)].numero});
+                moves_.push_back(
+                    {decree, lines_[size_t(target)].ficha, target, ie, value,
+                     what + u(" POR ANULAÇÃO DE DOTAÇÃO - DECRETO ") + decrees_[size_t(decree)].numero});
             }
             if (empresa != kCamara && rng_.chance(30)) {
                 const int target = rng_.pick(to);
@@ -721,11 +774,13 @@ void Builder::addInvoice(int ci, int li) {
                                            : productsFor(c.catec, units_[size_t(c.unit)].def.theme);
     const int n = std::min<int>(int(products.size()), 1 + rng_.below(3));
     std::vector<int> picks;
-    for (int i = 0; i < int(products.size()); ++i) picks.push_back(i);
+    for (int i = 0; i < int(products.size()); ++i)
+        picks.push_back(i);
     rng_.shuffle(picks);
     qint64 left = l.value;
     for (int i = 0; i < n; ++i) {
-        const qint64 total = i + 1 == n ? left : std::max<qint64>(1, permille(l.value, rng_.between(200, 500)));
+        const qint64 total =
+            i + 1 == n ? left : std::max<qint64>(1, permille(l.value, rng_.between(200, 500)));
         left -= total;
         if (total <= 0) break;
         const ProductDef& p = products[size_t(picks[size_t(i)])];
@@ -748,7 +803,8 @@ void Builder::addPayment(int ci, int li, QDate dtlan, QDate dtpag, qint64 value,
     p.dtpag = dtpag;
     p.value = value;
     p.ordered = !rng_.chance(3);
-    const QString fonte = c.line >= 0 ? actions_[size_t(lines_[size_t(c.line)].action)].fonte : QStringLiteral("001");
+    const QString fonte =
+        c.line >= 0 ? actions_[size_t(lines_[size_t(c.line)].action)].fonte : QStringLiteral("001");
     p.conta = accountFor(c.empresa, fonte, c.payroll, dtpag.isValid() ? dtpag : dtlan);
     if (dtpag.isValid() && value > 0 && !c.payroll && rng_.chance(50)) {
         int& n = chequeCounter_[p.conta];
@@ -762,10 +818,14 @@ void Builder::addPayment(int ci, int li, QDate dtlan, QDate dtpag, qint64 value,
             const qint64 v = permille(value, pm);
             if (v <= 0) return;
             int ficha = 0;
-            if (w == Withhold::Irrf) ficha = c.empresa == kPrefeitura ? revenueFicha("1112043100", kPrefeitura) : 0;
-            else if (w == Withhold::Iss) ficha = c.empresa == kPrefeitura ? revenueFicha("1113050000", kPrefeitura) : 0;
-            else if (w == Withhold::Consignacao) ficha = c.empresa == kPrefeitura ? 90002 : 0;
-            else ficha = extraFicha(c.empresa, w);
+            if (w == Withhold::Irrf)
+                ficha = c.empresa == kPrefeitura ? revenueFicha("1112043100", kPrefeitura) : 0;
+            else if (w == Withhold::Iss)
+                ficha = c.empresa == kPrefeitura ? revenueFicha("1113050000", kPrefeitura) : 0;
+            else if (w == Withhold::Consignacao)
+                ficha = c.empresa == kPrefeitura ? 90002 : 0;
+            else
+                ficha = extraFicha(c.empresa, w);
             if (ficha) p.deductions.push_back({w, ficha, v});
         };
         if (el == QLatin1String("3.1.90.11")) {
@@ -903,7 +963,8 @@ void Builder::commitLine(int lineIdx) {
         QString object = u(e.object);
         if (e.pattern == Pattern::Payroll || e.pattern == Pattern::Monthly)
             object += u(" - EXERCÍCIO ") + QString::number(year_);
-        c.produ = fit(object + u(", CONFORME A AÇÃO ") + a.projativ + u(" - ") + a.nome + u(" DA ") + un.def.nome, 512);
+        c.produ = fit(
+            object + u(", CONFORME A AÇÃO ") + a.projativ + u(" - ") + a.nome + u(" DA ") + un.def.nome, 512);
         if (e.pattern == Pattern::Single && value <= 800000 && c.codif != folha_ &&
             suppliers_[size_t(c.codif - 1)].codtip == QLatin1String("01"))
             c.licit = u("Dispensa");
@@ -947,11 +1008,13 @@ void Builder::commitLine(int lineIdx) {
     case Pattern::Global: {
         const bool global = e.pattern == Pattern::Global;
         int count = global ? 1 + rng_.below(2) + (scale_ - 1) / 4 : 1 + rng_.below(2) + (scale_ - 1) / 3;
-        if (line.catec.startsWith(QLatin1String("3.3.90.48")) || line.catec.startsWith(QLatin1String("3.3.90.14")))
+        if (line.catec.startsWith(QLatin1String("3.3.90.48")) ||
+            line.catec.startsWith(QLatin1String("3.3.90.14")))
             count *= 2; // many small grants and allowances
         std::vector<int> weights;
         int sum = 0;
-        for (int i = 0; i < count; ++i) sum += weights.emplace_back(rng_.between(50, 150));
+        for (int i = 0; i < count; ++i)
+            sum += weights.emplace_back(rng_.between(50, 150));
         std::vector<QDate> dates;
         for (int i = 0; i < count; ++i)
             dates.push_back(global ? dayInMonth(rng_, year_, rng_.between(1, 8), 2, 26)
@@ -982,7 +1045,8 @@ void Builder::commitLine(int lineIdx) {
 }
 
 void Builder::makeCommitments() {
-    for (int i = 0; i < int(lines_.size()); ++i) commitLine(i);
+    for (int i = 0; i < int(lines_.size()); ++i)
+        commitLine(i);
 }
 
 // Commitments of the previous exercise paid in this one.
@@ -1003,7 +1067,8 @@ void Builder::makeCarriedOver() {
         c.value = qint64(rng_.between(2000, 60000)) * 100 + rng_.below(100);
         c.anoResto = year_ - 1;
         c.prevNumber = number += rng_.between(3, 40);
-        c.produ = fit(u(e.object) + u(" - RESTOS A PAGAR PROCESSADOS DO EXERCÍCIO DE ") + QString::number(year_ - 1),
+        c.produ = fit(u(e.object) + u(" - RESTOS A PAGAR PROCESSADOS DO EXERCÍCIO DE ") +
+                          QString::number(year_ - 1),
                       512);
         commits_.push_back(c);
         const int ci = int(commits_.size()) - 1;
@@ -1045,10 +1110,11 @@ void Builder::makeRemittances() {
         c.tpem = QStringLiteral("OR");
         c.date = dayInMonth(rng_, year_, month + 1, 10, 19);
         c.value = value;
-        c.produ = (ficha == 90002 ? u("REPASSE DAS CONSIGNAÇÕES DE EMPRÉSTIMOS DESCONTADAS EM FOLHA - COMPETÊNCIA ")
-                                  : u("RECOLHIMENTO DO INSS RETIDO NA FONTE - COMPETÊNCIA ")) +
-                  (month == 0 ? QStringLiteral("12/%1").arg(year_ - 1)
-                              : QStringLiteral("%1/%2").arg(month, 2, 10, QLatin1Char('0')).arg(year_));
+        c.produ =
+            (ficha == 90002 ? u("REPASSE DAS CONSIGNAÇÕES DE EMPRÉSTIMOS DESCONTADAS EM FOLHA - COMPETÊNCIA ")
+                            : u("RECOLHIMENTO DO INSS RETIDO NA FONTE - COMPETÊNCIA ")) +
+            (month == 0 ? QStringLiteral("12/%1").arg(year_ - 1)
+                        : QStringLiteral("%1/%2").arg(month, 2, 10, QLatin1Char('0')).arg(year_));
         commits_.push_back(c);
         const int ci = int(commits_.size()) - 1;
         Liquidation l;
@@ -1057,7 +1123,7 @@ void Builder::makeRemittances() {
         commits_[size_t(ci)].liqs.push_back(l);
         addPayment(ci, 0, c.date, c.date, value, false);
         Payment& p = commits_[size_t(ci)].pays.back();
-        p.conta = x->empresa == kCamara ? QStringLiteral("2001")
+        p.conta = x->empresa == kCamara       ? QStringLiteral("2001")
                   : x->empresa == kFundoSaude ? QStringLiteral("3001")
                                               : QStringLiteral("1004");
         p.cheque.clear(); // paid by bank slip
@@ -1074,7 +1140,8 @@ void Builder::makeDuodecimo() {
         const QDate date = dayInMonth(rng_, year_, m, 18, 20);
         const qint64 value = m == 12 ? camara - monthly * 11 : monthly;
         entityTransfers_.push_back({date, QStringLiteral("1002"), QStringLiteral("2001"), QString(),
-                                    u("REPASSE DO DUODÉCIMO À CÂMARA MUNICIPAL - ") + monthYear(date), value});
+                                    u("REPASSE DO DUODÉCIMO À CÂMARA MUNICIPAL - ") + monthYear(date),
+                                    value});
         Commitment c;
         c.empresa = kPrefeitura;
         c.ficha = 90004;
@@ -1112,7 +1179,8 @@ void Builder::makeDuodecimo() {
 // revenue
 
 void Builder::makeRevenue() {
-    for (int i = 0; i < int(revenueDefs().size()); ++i) revenue_.push_back({i + 1, i, 0});
+    for (int i = 0; i < int(revenueDefs().size()); ++i)
+        revenue_.push_back({i + 1, i, 0});
 }
 
 // The budget is balanced: the revenue estimates add up to the appropriations.
@@ -1124,7 +1192,8 @@ void Builder::estimateRevenue() {
             for (const Deduction& d : p.deductions)
                 if (d.ficha < 90000) withheld_[d.ficha] += d.value;
     qint64 total = 0;
-    for (const Line& l : lines_) total += l.dotac;
+    for (const Line& l : lines_)
+        total += l.dotac;
     qint64 weights = 0, rest = total;
     for (RevenueLine& r : revenue_) {
         const RevenueDef& d = revenueDefs()[size_t(r.def)];
@@ -1177,10 +1246,10 @@ void Builder::makeTransfers() {
         }
         // the health fund's share of the municipal taxes
         const QDate date = dayInMonth(rng_, year_, m, 10, 14);
-        entityTransfers_.push_back({date, QStringLiteral("1004"), QStringLiteral("3001"), QString(),
-                                    u("TRANSFERÊNCIA FINANCEIRA AO FUNDO MUNICIPAL DE SAÚDE - ASPS 15% - ") +
-                                        monthYear(date),
-                                    qint64(rng_.between(150, 300)) * 100000});
+        entityTransfers_.push_back(
+            {date, QStringLiteral("1004"), QStringLiteral("3001"), QString(),
+             u("TRANSFERÊNCIA FINANCEIRA AO FUNDO MUNICIPAL DE SAÚDE - ASPS 15% - ") + monthYear(date),
+             qint64(rng_.between(150, 300)) * 100000});
     }
     std::stable_sort(transfers_.begin(), transfers_.end(),
                      [](const Transfer& a, const Transfer& b) { return a.date < b.date; });
@@ -1212,35 +1281,42 @@ void Builder::build() {
         case Rhythm::Decendial:
             for (int m = 1; m <= 12; ++m)
                 for (int dd : {10, 20, 30})
-                    dates.push_back(weekdayBack(QDate(year_, m, std::min(dd, QDate(year_, m, 1).daysInMonth()))));
+                    dates.push_back(
+                        weekdayBack(QDate(year_, m, std::min(dd, QDate(year_, m, 1).daysInMonth()))));
             break;
         case Rhythm::Weekly:
-            for (QDate dd = QDate(year_, 1, 6); dd.year() == year_; dd = dd.addDays(7)) dates.push_back(workday(dd));
+            for (QDate dd = QDate(year_, 1, 6); dd.year() == year_; dd = dd.addDays(7))
+                dates.push_back(workday(dd));
             break;
         case Rhythm::Monthly:
             for (int m = 1; m <= 12; ++m)
-                for (int k = 0; k < 1 + (scale_ - 1) / 4; ++k) dates.push_back(dayInMonth(rng_, year_, m, 5, 25));
+                for (int k = 0; k < 1 + (scale_ - 1) / 4; ++k)
+                    dates.push_back(dayInMonth(rng_, year_, m, 5, 25));
             break;
         case Rhythm::Taxes:
             for (int m = 1; m <= 12; ++m)
-                for (int k = 0; k < 2 * scale_; ++k) dates.push_back(dayInMonth(rng_, year_, m, 1, 31));
+                for (int k = 0; k < 2 * scale_; ++k)
+                    dates.push_back(dayInMonth(rng_, year_, m, 1, 31));
             break;
         case Rhythm::Sporadic:
-            for (int k = 0; k < 3 + scale_; ++k) dates.push_back(workday(yearDay(rng_.between(5, 355))));
+            for (int k = 0; k < 3 + scale_; ++k)
+                dates.push_back(workday(yearDay(rng_.between(5, 355))));
             break;
         case Rhythm::Covenant:
-            for (int k = 0; k < 2 + scale_ / 2; ++k) dates.push_back(workday(yearDay(rng_.between(45, 350))));
+            for (int k = 0; k < 2 + scale_ / 2; ++k)
+                dates.push_back(workday(yearDay(rng_.between(45, 350))));
             break;
         case Rhythm::Yield:
-            for (int m = 1; m <= 12; ++m) dates.push_back(lastWorkday(year_, m));
+            for (int m = 1; m <= 12; ++m)
+                dates.push_back(lastWorkday(year_, m));
             break;
         case Rhythm::Withholding:
             break;
         }
         std::sort(dates.begin(), dates.end());
         // what the withholdings bring in is not collected again
-        const qint64 realized = std::max(permille(rl.estimate, rng_.between(900, 1060)) - withheld_[rl.ficha],
-                                         rl.estimate / 10);
+        const qint64 realized =
+            std::max(permille(rl.estimate, rng_.between(900, 1060)) - withheld_[rl.ficha], rl.estimate / 10);
         std::vector<int> weights;
         qint64 sum = 0;
         for (const QDate& dd : dates) {
@@ -1271,7 +1347,8 @@ void Builder::build() {
                 if (rng_.chance(15) && d.empresa == kPrefeitura) r.conta = QStringLiteral("1001");
                 if (qstrcmp(d.codre, "1113050000") == 0 && rng_.chance(40)) r.codif = rng_.pick(services_);
                 if (rng_.chance(6)) r.cheque = QString::number(rng_.between(100000, 999999));
-                r.histo = u("ARRECADAÇÃO DE ") + shortName + u(" CONFORME BOLETIM DE CAIXA DE ") + dmy(r.date);
+                r.histo =
+                    u("ARRECADAÇÃO DE ") + shortName + u(" CONFORME BOLETIM DE CAIXA DE ") + dmy(r.date);
                 break;
             case Rhythm::Sporadic:
                 if (qstrcmp(d.codre, "1112080000") == 0) r.codif = rng_.pick(persons_);
@@ -1338,7 +1415,8 @@ void Builder::build() {
 void Builder::number() {
     // Commitments: one key sequence, and one number sequence per entity.
     std::vector<int> order(commits_.size());
-    for (int i = 0; i < int(order.size()); ++i) order[size_t(i)] = i;
+    for (int i = 0; i < int(order.size()); ++i)
+        order[size_t(i)] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return commits_[size_t(a)].date < commits_[size_t(b)].date; });
     std::map<int, int> nempg;
@@ -1365,9 +1443,11 @@ void Builder::number() {
             const QDate db = b.dtpag.isValid() ? b.dtpag : b.dtlan.addYears(1);
             return da < db;
         });
-        for (int pi = 0; pi < int(c.pays.size()); ++pi) c.pays[size_t(pi)].numsub = pi + 1;
+        for (int pi = 0; pi < int(c.pays.size()); ++pi)
+            c.pays[size_t(pi)].numsub = pi + 1;
         for (const Payment& p : c.pays)
-            if (p.dtpag.isValid() && p.value > 0 && (!c.dtpag.isValid() || p.dtpag > c.dtpag)) c.dtpag = p.dtpag;
+            if (p.dtpag.isValid() && p.value > 0 && (!c.dtpag.isValid() || p.dtpag > c.dtpag))
+                c.dtpag = p.dtpag;
     }
     std::stable_sort(liqs.begin(), liqs.end(), [](const Ref& a, const Ref& b) { return a.date < b.date; });
     std::map<int, int> numliq;
@@ -1424,9 +1504,9 @@ void Builder::number() {
 // NF-e access key: state, year and month, issuer, model, series, number,
 // emission type, code and the modulo-11 check digit.
 QString accessKey(QDate d, const QString& cnpj, int number, int code) {
-    QString k = QStringLiteral("23") + d.toString(QStringLiteral("yyMM")) + digitsOf(cnpj) + QStringLiteral("55001") +
-                QString::number(number).rightJustified(9, QLatin1Char('0')) + QStringLiteral("1") +
-                QString::number(code).rightJustified(8, QLatin1Char('0'));
+    QString k = QStringLiteral("23") + d.toString(QStringLiteral("yyMM")) + digitsOf(cnpj) +
+                QStringLiteral("55001") + QString::number(number).rightJustified(9, QLatin1Char('0')) +
+                QStringLiteral("1") + QString::number(code).rightJustified(8, QLatin1Char('0'));
     int sum = 0, w = 2;
     for (int i = int(k.size()) - 1; i >= 0; --i) {
         sum += k.at(i).digitValue() * w;
@@ -1442,13 +1522,16 @@ void Builder::writeEntities(db::Transaction& tx) {
     const QString cep = QStringLiteral("62960-000");
     const QString endereco = u("RUA CORONEL ANTÔNIO BEZERRA, 120");
     const Person& finance = units_[2].officer;
-    tx.execute(QStringLiteral("INSERT INTO CADCLI (CGC, CLNT1, MEXER, CID, UF, PRE, ENDERE, CEP, FONE, TCECE_REC, "
-                              "BLOQBANCO) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
-               {cnpj_[kPrefeitura], u("PREFEITURA MUNICIPAL DE ") + cidade, year_, cidade, QStringLiteral("CE"),
-                mayor_.nome, endereco + u(" - CENTRO"), cep, QStringLiteral("(88) 3411-0000"), QStringLiteral("0202"),
-                QStringLiteral("N")});
-    const QString op = QStringLiteral("INSERT INTO ORGAO_PRESTACAO (CODIGO_ORG, NOME, CNPJ, CODMUNTCE) VALUES (?,?,?,?)");
-    tx.execute(op, {QStringLiteral("01"), u("MUNICÍPIO DE ") + cidade + u(" - PODER EXECUTIVO"), cnpj_[kPrefeitura], 57});
+    tx.execute(
+        QStringLiteral("INSERT INTO CADCLI (CGC, CLNT1, MEXER, CID, UF, PRE, ENDERE, CEP, FONE, TCECE_REC, "
+                       "BLOQBANCO) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+        {cnpj_[kPrefeitura], u("PREFEITURA MUNICIPAL DE ") + cidade, year_, cidade, QStringLiteral("CE"),
+         mayor_.nome, endereco + u(" - CENTRO"), cep, QStringLiteral("(88) 3411-0000"),
+         QStringLiteral("0202"), QStringLiteral("N")});
+    const QString op =
+        QStringLiteral("INSERT INTO ORGAO_PRESTACAO (CODIGO_ORG, NOME, CNPJ, CODMUNTCE) VALUES (?,?,?,?)");
+    tx.execute(op, {QStringLiteral("01"), u("MUNICÍPIO DE ") + cidade + u(" - PODER EXECUTIVO"),
+                    cnpj_[kPrefeitura], 57});
     tx.execute(op, {QStringLiteral("02"), u("CÂMARA MUNICIPAL DE ") + cidade, cnpj_[kCamara], 57});
 
     struct EntityRow {
@@ -1459,44 +1542,52 @@ void Builder::writeEntities(db::Transaction& tx) {
         Person authorizing, ordering;
     };
     const EntityRow entities[] = {
-        {kPrefeitura, u("PREFEITURA MUNICIPAL DE ") + cidade, 1, 0, QStringLiteral("02"), QStringLiteral("01"),
-         QStringLiteral("pm@saotome.ce.gov.br"), QStringLiteral("(88) 3411-0000"), QStringLiteral("(88) 3411-0001"),
-         mayor_, finance},
+        {kPrefeitura, u("PREFEITURA MUNICIPAL DE ") + cidade, 1, 0, QStringLiteral("02"),
+         QStringLiteral("01"), QStringLiteral("pm@saotome.ce.gov.br"), QStringLiteral("(88) 3411-0000"),
+         QStringLiteral("(88) 3411-0001"), mayor_, finance},
         {kCamara, u("CÂMARA MUNICIPAL DE ") + cidade, 2, 2, QStringLiteral("01"), QStringLiteral("02"),
-         QStringLiteral("cm@saotome.ce.gov.br"), QStringLiteral("(88) 3411-0200"), QString(), president_, president_},
-        {kFundoSaude, u("FUNDO MUNICIPAL DE SAÚDE DE ") + cidade, 3, 4, QStringLiteral("02"), QStringLiteral("01"),
-         QStringLiteral("fs@saotome.ce.gov.br"), QStringLiteral("(88) 3411-0300"), QStringLiteral("(88) 3411-0301"),
-         healthSecretary_, healthSecretary_},
+         QStringLiteral("cm@saotome.ce.gov.br"), QStringLiteral("(88) 3411-0200"), QString(), president_,
+         president_},
+        {kFundoSaude, u("FUNDO MUNICIPAL DE SAÚDE DE ") + cidade, 3, 4, QStringLiteral("02"),
+         QStringLiteral("01"), QStringLiteral("fs@saotome.ce.gov.br"), QStringLiteral("(88) 3411-0300"),
+         QStringLiteral("(88) 3411-0301"), healthSecretary_, healthSecretary_},
     };
     for (const EntityRow& e : entities)
-        tx.execute(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, TIPO_TCE, ADM, CODMUNTCE, CGC, "
-                                  "ENDERECO, BAIRRO, CEP, FONE, FAX, EMAIL_EMPRESA, PODER, CODIGO_ORG, CPF_AUTORID, "
-                                  "CPF_ORDENA, NOME_ORDENA) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                   {e.empresa, e.nome, e.tipo, e.tipoTce, QStringLiteral("D"), 57, cnpj_[e.empresa],
-                    e.empresa == kCamara ? u("RUA PADRE CÍCERO, 45") : endereco, u("CENTRO"), cep, e.fone,
-                    text(e.fax), e.email, e.poder, e.org, e.authorizing.cpf, e.ordering.cpf, e.ordering.nome});
+        tx.execute(
+            QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, TIPO_TCE, ADM, CODMUNTCE, CGC, "
+                           "ENDERECO, BAIRRO, CEP, FONE, FAX, EMAIL_EMPRESA, PODER, CODIGO_ORG, CPF_AUTORID, "
+                           "CPF_ORDENA, NOME_ORDENA) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+            {e.empresa, e.nome, e.tipo, e.tipoTce, QStringLiteral("D"), 57, cnpj_[e.empresa],
+             e.empresa == kCamara ? u("RUA PADRE CÍCERO, 45") : endereco, u("CENTRO"), cep, e.fone,
+             text(e.fax), e.email, e.poder, e.org, e.authorizing.cpf, e.ordering.cpf, e.ordering.nome});
 
     const QString tp = QStringLiteral("INSERT INTO TABPODER (PODER, NOME, CODTCE) VALUES (?,?,?)");
     tx.execute(tp, {QStringLiteral("01"), u("PODER LEGISLATIVO"), QStringLiteral("01")});
     tx.execute(tp, {QStringLiteral("02"), u("PODER EXECUTIVO"), QStringLiteral("02")});
     const QString to = QStringLiteral("INSERT INTO TABORGAO (PODER, ORGAO, NOME, CODTCE) VALUES (?,?,?,?)");
     tx.execute(to, {QStringLiteral("01"), QStringLiteral("01"), u("CÂMARA MUNICIPAL"), QStringLiteral("01")});
-    tx.execute(to, {QStringLiteral("02"), QStringLiteral("02"), u("PREFEITURA MUNICIPAL"), QStringLiteral("02")});
-    tx.execute(to, {QStringLiteral("02"), QStringLiteral("03"), u("FUNDO MUNICIPAL DE SAÚDE"), QStringLiteral("03")});
+    tx.execute(to,
+               {QStringLiteral("02"), QStringLiteral("02"), u("PREFEITURA MUNICIPAL"), QStringLiteral("02")});
+    tx.execute(to, {QStringLiteral("02"), QStringLiteral("03"), u("FUNDO MUNICIPAL DE SAÚDE"),
+                    QStringLiteral("03")});
     for (const Unit& un : units_)
-        tx.execute(QStringLiteral("INSERT INTO TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODLO, CODTCE, LEI_NUMERO, "
-                                  "DT_LEI) VALUES (?,?,?,?,?,?,?,?)"),
-                   {u(un.def.poder), u(un.def.orgao), u(un.def.unidade), u(un.def.nome), un.codlo, u(un.def.codtce),
-                    un.def.lei, weekdayBack(QDate(un.def.leiYear, 3 + un.def.lei % 9, 1 + un.def.lei % 27))});
+        tx.execute(
+            QStringLiteral("INSERT INTO TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODLO, CODTCE, LEI_NUMERO, "
+                           "DT_LEI) VALUES (?,?,?,?,?,?,?,?)"),
+            {u(un.def.poder), u(un.def.orgao), u(un.def.unidade), u(un.def.nome), un.codlo, u(un.def.codtce),
+             un.def.lei, weekdayBack(QDate(un.def.leiYear, 3 + un.def.lei % 9, 1 + un.def.lei % 27))});
 }
 
 // Classifications.
 void Builder::writeClassifications(db::Transaction& tx) {
     const QString tc = QStringLiteral("INSERT INTO TABCATEC (CATEC, NOME) VALUES (?,?)");
-    for (const CategoryDef& c : categoryParents()) tx.execute(tc, {u(c.catec), u(c.nome)});
-    for (const ElementDef& e : elementDefs()) tx.execute(tc, {u(e.catec), u(e.nome)});
+    for (const CategoryDef& c : categoryParents())
+        tx.execute(tc, {u(c.catec), u(c.nome)});
+    for (const ElementDef& e : elementDefs())
+        tx.execute(tc, {u(e.catec), u(e.nome)});
     for (const ProgramDef& p : programDefs())
-        tx.execute(QStringLiteral("INSERT INTO TABPROGRAMA (PROGRAMA, NOME) VALUES (?,?)"), {u(p.code), u(p.nome)});
+        tx.execute(QStringLiteral("INSERT INTO TABPROGRAMA (PROGRAMA, NOME) VALUES (?,?)"),
+                   {u(p.code), u(p.nome)});
     for (const Action& a : actions_)
         tx.execute(QStringLiteral("INSERT INTO TABPROJATIV (PROJATIV, NOME, INDICADOR) VALUES (?,?,?)"),
                    {a.projativ, a.nome, text(a.indicador)});
@@ -1504,10 +1595,13 @@ void Builder::writeClassifications(db::Transaction& tx) {
     tx.execute(ft, {1, u("RECURSOS DO TESOURO")});
     tx.execute(ft, {2, u("RECURSOS DE OUTRAS FONTES")});
     for (const SourceDef& f : sourceDefs()) {
-        tx.execute(QStringLiteral("INSERT INTO FONGRUPO (FONGRUPO, FONGRUPOTCE, FONGRUPODESC, FONTIPO) VALUES (?,?,?,?)"),
-                   {u(f.fongrupo), u(f.tce), u(f.nome), f.fontipo});
-        tx.execute(QStringLiteral("INSERT INTO FONCODIGO (FONCODIGO, FONCODIGOTCE, DESCRICAO) VALUES (?,?,?)"),
-                   {u(f.fongrupo) + QStringLiteral("0000"), u(f.tce), u(f.nome)});
+        tx.execute(
+            QStringLiteral(
+                "INSERT INTO FONGRUPO (FONGRUPO, FONGRUPOTCE, FONGRUPODESC, FONTIPO) VALUES (?,?,?,?)"),
+            {u(f.fongrupo), u(f.tce), u(f.nome), f.fontipo});
+        tx.execute(
+            QStringLiteral("INSERT INTO FONCODIGO (FONCODIGO, FONCODIGOTCE, DESCRICAO) VALUES (?,?,?)"),
+            {u(f.fongrupo) + QStringLiteral("0000"), u(f.tce), u(f.nome)});
     }
 }
 
@@ -1519,22 +1613,24 @@ void Builder::writeBudget(db::Transaction& tx) {
         const Action& a = actions_[size_t(l.action)];
         const Unit& un = units_[size_t(a.unit)];
         const bool social = a.funcao == QLatin1String("08") || a.funcao == QLatin1String("10");
-        tx.execute(QStringLiteral("INSERT INTO DESORC (FICHA, EMPRESA, PODER, ORGAO, UNIDADE, FUNCAO, SUBFUNCAO, "
-                                  "PROGRAMA, PROJATIV, ACAO, ESFERA, CATEC, FONGRUPO, FONCODIGO, DOTAC) "
-                                  "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                   {l.ficha, un.def.empresa, u(un.def.poder), u(un.def.orgao), u(un.def.unidade), a.funcao,
-                    a.subfuncao, a.programa, a.projativ, a.projativ, social ? 20 : 30, l.catec, a.fonte,
-                    a.fonte + QStringLiteral("0000"), money(l.dotac)});
+        tx.execute(
+            QStringLiteral("INSERT INTO DESORC (FICHA, EMPRESA, PODER, ORGAO, UNIDADE, FUNCAO, SUBFUNCAO, "
+                           "PROGRAMA, PROJATIV, ACAO, ESFERA, CATEC, FONGRUPO, FONCODIGO, DOTAC) "
+                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+            {l.ficha, un.def.empresa, u(un.def.poder), u(un.def.orgao), u(un.def.unidade), a.funcao,
+             a.subfuncao, a.programa, a.projativ, a.projativ, social ? 20 : 30, l.catec, a.fonte,
+             a.fonte + QStringLiteral("0000"), money(l.dotac)});
     }
-    const QString dd = QStringLiteral(
-        "INSERT INTO DESDIS (FICHA, EMPRESA, PODER, ORGAO, UNIDADE, CODLO, FUNCAO, SUBFUNCAO, PROGRAMA, PROJATIV, "
-        "ACAO, CATEC, FONGRUPO, FONCODIGO, DOTAC, EXTRA, FICHA_EXTRA, BALCO, BALCO_TCE) "
-        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    const QString dd =
+        QStringLiteral("INSERT INTO DESDIS (FICHA, EMPRESA, PODER, ORGAO, UNIDADE, CODLO, FUNCAO, SUBFUNCAO, "
+                       "PROGRAMA, PROJATIV, "
+                       "ACAO, CATEC, FONGRUPO, FONCODIGO, DOTAC, EXTRA, FICHA_EXTRA, BALCO, BALCO_TCE) "
+                       "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     for (const Line& l : lines_) {
         const Action& a = actions_[size_t(l.action)];
         const Unit& un = units_[size_t(a.unit)];
-        tx.execute(dd, {l.ficha, un.def.empresa, u(un.def.poder), u(un.def.orgao), u(un.def.unidade), un.codlo,
-                        a.funcao, a.subfuncao, a.programa, a.projativ, a.projativ, l.catec, a.fonte,
+        tx.execute(dd, {l.ficha, un.def.empresa, u(un.def.poder), u(un.def.orgao), u(un.def.unidade),
+                        un.codlo, a.funcao, a.subfuncao, a.programa, a.projativ, a.projativ, l.catec, a.fonte,
                         a.fonte + QStringLiteral("0000"), money(l.dotac), QStringLiteral("N"), db::Value(),
                         db::Value(), db::Value()});
     }
@@ -1543,24 +1639,26 @@ void Builder::writeBudget(db::Transaction& tx) {
         const Unit& un = units_[size_t(x.unit)];
         tx.execute(dd, {x.extra, x.empresa, u(un.def.poder), u(un.def.orgao), u(un.def.unidade), un.codlo,
                         db::Value(), db::Value(), db::Value(), db::Value(), db::Value(), db::Value(),
-                        QStringLiteral("001"), QStringLiteral("0010000"), money(0), QStringLiteral("S"), x.extra,
-                        x.balco, x.balcoTce});
+                        QStringLiteral("001"), QStringLiteral("0010000"), money(0), QStringLiteral("S"),
+                        x.extra, x.balco, x.balcoTce});
     }
     for (const Decree& d : decrees_)
         tx.execute(QStringLiteral("INSERT INTO CADDECRETO (DECRETO, DTDECRETO, LEI, DTLEI) VALUES (?,?,?,?)"),
                    {d.numero, d.date, budgetLaw_, budgetLawDate_});
     {
         std::vector<int> order(moves_.size());
-        for (int i = 0; i < int(order.size()); ++i) order[size_t(i)] = i;
+        for (int i = 0; i < int(order.size()); ++i)
+            order[size_t(i)] = i;
         std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return decrees_[size_t(moves_[size_t(a)].decree)].date < decrees_[size_t(moves_[size_t(b)].decree)].date;
+            return decrees_[size_t(moves_[size_t(a)].decree)].date <
+                   decrees_[size_t(moves_[size_t(b)].decree)].date;
         });
         int id = 0;
         for (int i : order) {
             const BalanceMove& m = moves_[size_t(i)];
             const Decree& d = decrees_[size_t(m.decree)];
-            tx.execute(QStringLiteral(
-                           "INSERT INTO DESALD (ID, FICHA, DTLAN, DECRETO, IE, VALOR, HISTO) VALUES (?,?,?,?,?,?,?)"),
+            tx.execute(QStringLiteral("INSERT INTO DESALD (ID, FICHA, DTLAN, DECRETO, IE, VALOR, HISTO) "
+                                      "VALUES (?,?,?,?,?,?,?)"),
                        {++id, m.ficha, d.date, d.numero, m.ie, money(m.value), m.histo});
         }
     }
@@ -1576,36 +1674,42 @@ void Builder::writeBanks(db::Transaction& tx) {
     tx.execute(vg, {QStringLiteral("04"), u("RECURSOS DE CONVÊNIOS")});
     const QString vc = QStringLiteral("INSERT INTO VINCODIGO (VINGRUPO, VINCODIGO, NOME) VALUES (?,?,?)");
     tx.execute(vc, {QStringLiteral("01"), QStringLiteral("0001"), u("TESOURO MUNICIPAL")});
-    tx.execute(vc, {QStringLiteral("02"), QStringLiteral("0001"), u("MANUTENÇÃO E DESENVOLVIMENTO DO ENSINO")});
+    tx.execute(vc,
+               {QStringLiteral("02"), QStringLiteral("0001"), u("MANUTENÇÃO E DESENVOLVIMENTO DO ENSINO")});
     tx.execute(vc, {QStringLiteral("02"), QStringLiteral("0002"), u("FUNDEB")});
     tx.execute(vc, {QStringLiteral("02"), QStringLiteral("0003"), u("FNDE - SALÁRIO-EDUCAÇÃO E PROGRAMAS")});
     tx.execute(vc, {QStringLiteral("03"), QStringLiteral("0001"), u("AÇÕES E SERVIÇOS PÚBLICOS DE SAÚDE")});
     tx.execute(vc, {QStringLiteral("03"), QStringLiteral("0002"), u("SUS - FUNDO A FUNDO")});
     tx.execute(vc, {QStringLiteral("04"), QStringLiteral("0001"), u("CONVÊNIOS")});
     for (const Account& a : accounts_)
-        tx.execute(QStringLiteral("INSERT INTO DESCON (CONTA, EMPRESA, BANCO, AGENCIA, CONTAC, DTLAN, SALDOINICIAL, "
-                                  "TIPO, BALCO, RECUR, VINGRUPO, VINCODIGO, ORGAO_TCE, UNIDADE_TCE) "
-                                  "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                   {a.conta, a.empresa, a.banco, text(a.agencia), text(a.contac), QDateTime(a.opened, QTime(0, 0)),
-                    double(a.saldo) / 100.0, text(a.tipo), a.balco, a.recur, a.vingrupo, a.vincodigo, a.orgaoTce,
-                    a.unidadeTce});
+        tx.execute(
+            QStringLiteral("INSERT INTO DESCON (CONTA, EMPRESA, BANCO, AGENCIA, CONTAC, DTLAN, SALDOINICIAL, "
+                           "TIPO, BALCO, RECUR, VINGRUPO, VINCODIGO, ORGAO_TCE, UNIDADE_TCE) "
+                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+            {a.conta, a.empresa, a.banco, text(a.agencia), text(a.contac), QDateTime(a.opened, QTime(0, 0)),
+             double(a.saldo) / 100.0, text(a.tipo), a.balco, a.recur, a.vingrupo, a.vincodigo, a.orgaoTce,
+             a.unidadeTce});
     for (const ExtraAccount& x : extras_)
-        tx.execute(QStringLiteral("INSERT INTO EXTRA (EXTRA, EMPRESA, BALCO, BALCO_TCE, DESCRICAO, SALDO_INICIAL) "
-                                  "VALUES (?,?,?,?,?,?)"),
-                   {x.extra, x.empresa, x.balco, x.balcoTce, x.descricao, money(x.saldo)});
+        tx.execute(
+            QStringLiteral("INSERT INTO EXTRA (EXTRA, EMPRESA, BALCO, BALCO_TCE, DESCRICAO, SALDO_INICIAL) "
+                           "VALUES (?,?,?,?,?,?)"),
+            {x.extra, x.empresa, x.balco, x.balcoTce, x.descricao, money(x.saldo)});
     {
         int nlanc = 0;
-        const QString histo = u("LANÇAMENTO DE ABERTURA DO BALANÇO PATRIMONIAL DO EXERCÍCIO DE ") + QString::number(year_);
+        const QString histo =
+            u("LANÇAMENTO DE ABERTURA DO BALANÇO PATRIMONIAL DO EXERCÍCIO DE ") + QString::number(year_);
         auto entry = [&](int empresa, const char* balco, const char* dc, qint64 value) {
             if (value == 0) return;
-            tx.execute(QStringLiteral("INSERT INTO CONDIA_TCE (NLANC, EMPRESA, DTLAN, IE, BALCO, DC, VALOR, HISTO) "
-                                      "VALUES (?,?,?,?,?,?,?,?)"),
-                       {++nlanc, empresa, jan1, 1, u(balco), u(dc), money(value), histo});
+            tx.execute(
+                QStringLiteral("INSERT INTO CONDIA_TCE (NLANC, EMPRESA, DTLAN, IE, BALCO, DC, VALOR, HISTO) "
+                               "VALUES (?,?,?,?,?,?,?,?)"),
+                {++nlanc, empresa, jan1, 1, u(balco), u(dc), money(value), histo});
         };
         for (int e = 1; e <= 3; ++e) {
             qint64 cash = 0, banks = 0, retained = 0, carried = 0;
             for (const Account& a : accounts_)
-                if (a.empresa == e && a.opened == jan1) (a.banco == QLatin1String("000") ? cash : banks) += a.saldo;
+                if (a.empresa == e && a.opened == jan1)
+                    (a.banco == QLatin1String("000") ? cash : banks) += a.saldo;
             for (const ExtraAccount& x : extras_)
                 if (x.empresa == e) (x.extra == 90003 ? carried : retained) += x.saldo;
             entry(e, "111110100", "D", cash);
@@ -1617,15 +1721,17 @@ void Builder::writeBanks(db::Transaction& tx) {
     }
     for (int i = 0; i < int(transfers_.size()); ++i) {
         const Transfer& t = transfers_[size_t(i)];
-        tx.execute(QStringLiteral("INSERT INTO TRANSFERENCIA (NTRANSF, DTLAN, CONTAORIGEM, CONTADESTINO, CHEQN, VALOR, "
-                                  "NOME) VALUES (?,?,?,?,?,?,?)"),
+        tx.execute(QStringLiteral(
+                       "INSERT INTO TRANSFERENCIA (NTRANSF, DTLAN, CONTAORIGEM, CONTADESTINO, CHEQN, VALOR, "
+                       "NOME) VALUES (?,?,?,?,?,?,?)"),
                    {i + 1, t.date, t.origem, t.destino, text(t.cheque), money(t.value), t.histo});
     }
     for (int i = 0; i < int(entityTransfers_.size()); ++i) {
         const Transfer& t = entityTransfers_[size_t(i)];
-        tx.execute(QStringLiteral("INSERT INTO TRANSFENTIDADE (TRANSFENTIDADE, DTLAN, CONTAORIGEM, CONTADESTINO, "
-                                  "CHEQUE, VALOR, HISTO) VALUES (?,?,?,?,?,?,?)"),
-                   {i + 1, t.date, t.origem, t.destino, text(t.cheque), money(t.value), t.histo});
+        tx.execute(
+            QStringLiteral("INSERT INTO TRANSFENTIDADE (TRANSFENTIDADE, DTLAN, CONTAORIGEM, CONTADESTINO, "
+                           "CHEQUE, VALOR, HISTO) VALUES (?,?,?,?,?,?,?)"),
+            {i + 1, t.date, t.origem, t.destino, text(t.cheque), money(t.value), t.histo});
     }
 }
 
@@ -1633,10 +1739,11 @@ void Builder::writeBanks(db::Transaction& tx) {
 void Builder::writeCreditors(db::Transaction& tx) {
     const QString cep = QStringLiteral("62960-000");
     for (const Supplier& f : suppliers_)
-        tx.execute(QStringLiteral("INSERT INTO DESFOR (CODIF, NOME, CODTIP, TIPO_EMPRESA, INSMF, INEST, ENDER, TELEF, "
-                                  "CEP, CEPCI, UF) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
-                   {f.codif, f.nome, f.codtip, text(f.tipoEmpresa), text(f.doc), text(f.inest), f.ender, f.telef,
-                    f.cep, f.city, f.uf});
+        tx.execute(QStringLiteral(
+                       "INSERT INTO DESFOR (CODIF, NOME, CODTIP, TIPO_EMPRESA, INSMF, INEST, ENDER, TELEF, "
+                       "CEP, CEPCI, UF) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+                   {f.codif, f.nome, f.codtip, text(f.tipoEmpresa), text(f.doc), text(f.inest), f.ender,
+                    f.telef, f.cep, f.city, f.uf});
 }
 
 // Revenue.
@@ -1648,12 +1755,14 @@ QString Builder::commitmentRef(const Commitment& c) const {
 void Builder::writeRevenue(db::Transaction& tx) {
     {
         std::map<QString, QString> names;
-        for (const RevenueDef& d : revenueDefs()) names[u(d.codre)] = u(d.nome);
+        for (const RevenueDef& d : revenueDefs())
+            names[u(d.codre)] = u(d.nome);
         for (const ExtraAccount& x : extras_)
             if (x.revenueSide && !names.count(x.codre))
-                names[x.codre] = x.codre.startsWith(QLatin1String("2188101")) && x.codre.endsWith(QLatin1String("11"))
-                                     ? u("INSS RETIDO NA FONTE")
-                                     : x.descricao;
+                names[x.codre] =
+                    x.codre.startsWith(QLatin1String("2188101")) && x.codre.endsWith(QLatin1String("11"))
+                        ? u("INSS RETIDO NA FONTE")
+                        : x.descricao;
         for (const auto& [codre, nome] : names)
             tx.execute(QStringLiteral("INSERT INTO RECTAB (CODRE, NOMRE) VALUES (?,?)"), {codre, nome});
     }
@@ -1664,8 +1773,9 @@ void Builder::writeRevenue(db::Transaction& tx) {
                    {r.ficha, d.empresa, u(d.codre), u(d.fonte), u(d.fonte) + QStringLiteral("0000"),
                     money(r.estimate)});
     }
-    const QString rd = QStringLiteral("INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, FONGRUPO, FONCODIGO, EXTRA, "
-                                      "FICHA_EXTRA, BALCO, BALCO_TCE, TOTOR) VALUES (?,?,?,?,?,?,?,?,?,?)");
+    const QString rd =
+        QStringLiteral("INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, FONGRUPO, FONCODIGO, EXTRA, "
+                       "FICHA_EXTRA, BALCO, BALCO_TCE, TOTOR) VALUES (?,?,?,?,?,?,?,?,?,?)");
     for (const RevenueLine& r : revenue_) {
         const RevenueDef& d = revenueDefs()[size_t(r.def)];
         tx.execute(rd, {r.ficha, d.empresa, u(d.codre), u(d.fonte), u(d.fonte) + QStringLiteral("0000"),
@@ -1683,52 +1793,64 @@ void Builder::writeRevenue(db::Transaction& tx) {
             histo = u("RETENÇÃO DE ") + u(what[int(r.withhold)]) + u(" SOBRE O PAGAMENTO DO EMPENHO Nº ") +
                     commitmentRef(c) + u(" - ") + suppliers_[size_t(c.codif - 1)].nome;
         }
-        tx.execute(QStringLiteral("INSERT INTO RECEIT (PKREC, NLANC, FICHA, CONTA, CODIF, PKEMP, DTLAN, DTREC, HISTO, "
-                                  "CHEQUE, VAREC) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
+        tx.execute(QStringLiteral(
+                       "INSERT INTO RECEIT (PKREC, NLANC, FICHA, CONTA, CODIF, PKEMP, DTLAN, DTREC, HISTO, "
+                       "CHEQUE, VAREC) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
                    {r.pkrec, r.nlanc, r.ficha, r.conta, key(r.codif),
-                    r.commitment >= 0 ? db::Value(commits_[size_t(r.commitment)].pkemp) : db::Value(), r.date, r.date,
-                    fit(histo, 255), text(r.cheque), money(r.value)});
+                    r.commitment >= 0 ? db::Value(commits_[size_t(r.commitment)].pkemp) : db::Value(), r.date,
+                    r.date, fit(histo, 255), text(r.cheque), money(r.value)});
     }
 }
 
 // Expense.
 void Builder::writeExpense(db::Transaction& tx) {
     std::vector<int> byKey(commits_.size());
-    for (int i = 0; i < int(commits_.size()); ++i) byKey[size_t(commits_[size_t(i)].pkemp - 1)] = i;
+    for (int i = 0; i < int(commits_.size()); ++i)
+        byKey[size_t(commits_[size_t(i)].pkemp - 1)] = i;
     for (int i : byKey) {
         const Commitment& c = commits_[size_t(i)];
         QString produ = c.produ;
         if (c.cancelOf >= 0) {
             const Commitment& o = commits_[size_t(c.cancelOf)];
-            produ = (c.value == -o.value ? u("ANULAÇÃO TOTAL DO EMPENHO Nº ") : u("ANULAÇÃO PARCIAL DO EMPENHO Nº ")) +
+            produ = (c.value == -o.value ? u("ANULAÇÃO TOTAL DO EMPENHO Nº ")
+                                         : u("ANULAÇÃO PARCIAL DO EMPENHO Nº ")) +
                     commitmentRef(o) + u(" POR NÃO EXECUÇÃO DO OBJETO CONTRATADO");
         }
         const bool el = c.catec.size() == 12;
-        tx.execute(QStringLiteral("INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, CATEC, ELEMENTO, CATEGORIA, GRUPO, "
-                                  "DATAE, DTPAG, TPEM, PRODU, VADEM, SATUA, PKEMPA, LICIT, ANO_RESTO, TRANSFENTIDADE, "
-                                  "TCMCE_TIPOFOLHA) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                   {c.pkemp, c.nempg, c.ficha, c.codif, text(c.catec), el ? db::Value(c.catec.mid(7, 2)) : db::Value(),
-                    el ? db::Value(c.catec.left(1)) : db::Value(), el ? db::Value(c.catec.mid(2, 1)) : db::Value(),
-                    c.date, day(c.dtpag), c.tpem, produ, money(c.value),
-                    c.hasSatua ? db::Value(money(c.satua)) : db::Value(),
-                    c.cancelOf >= 0 ? db::Value(commits_[size_t(c.cancelOf)].pkemp) : db::Value(), text(c.licit),
-                    key(c.anoResto), key(c.transfEntidade), c.payroll ? db::Value(QStringLiteral("AN")) : db::Value()});
+        tx.execute(QStringLiteral(
+                       "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, CODIF, CATEC, ELEMENTO, CATEGORIA, GRUPO, "
+                       "DATAE, DTPAG, TPEM, PRODU, VADEM, SATUA, PKEMPA, LICIT, ANO_RESTO, TRANSFENTIDADE, "
+                       "TCMCE_TIPOFOLHA) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                   {c.pkemp, c.nempg, c.ficha, c.codif, text(c.catec),
+                    el ? db::Value(c.catec.mid(7, 2)) : db::Value(),
+                    el ? db::Value(c.catec.left(1)) : db::Value(),
+                    el ? db::Value(c.catec.mid(2, 1)) : db::Value(), c.date, day(c.dtpag), c.tpem, produ,
+                    money(c.value), c.hasSatua ? db::Value(money(c.satua)) : db::Value(),
+                    c.cancelOf >= 0 ? db::Value(commits_[size_t(c.cancelOf)].pkemp) : db::Value(),
+                    text(c.licit), key(c.anoResto), key(c.transfEntidade),
+                    c.payroll ? db::Value(QStringLiteral("AN")) : db::Value()});
     }
     for (int i : byKey) {
         const Commitment& c = commits_[size_t(i)];
         for (const Liquidation& l : c.liqs) {
             QString histo;
-            if (l.numsuba) histo = u("ESTORNO DA LIQUIDAÇÃO Nº ") + QString::number(c.liqs[size_t(l.numsuba - 1)].numliq) +
-                                   u(" POR ERRO NO DOCUMENTO FISCAL");
-            else if (c.payroll) histo = u("FOLHA DE PAGAMENTO DO MÊS DE ") + monthYear(l.date);
-            else if (!l.nota.isEmpty()) histo = u("LIQUIDAÇÃO DA NOTA FISCAL Nº ") + l.nota + u(" - ") +
-                                                suppliers_[size_t(c.codif - 1)].nome;
-            else histo = u("LIQUIDAÇÃO DO EMPENHO Nº ") + commitmentRef(c) + u(" - ") +
-                         suppliers_[size_t(c.codif - 1)].nome;
+            if (l.numsuba)
+                histo = u("ESTORNO DA LIQUIDAÇÃO Nº ") +
+                        QString::number(c.liqs[size_t(l.numsuba - 1)].numliq) +
+                        u(" POR ERRO NO DOCUMENTO FISCAL");
+            else if (c.payroll)
+                histo = u("FOLHA DE PAGAMENTO DO MÊS DE ") + monthYear(l.date);
+            else if (!l.nota.isEmpty())
+                histo = u("LIQUIDAÇÃO DA NOTA FISCAL Nº ") + l.nota + u(" - ") +
+                        suppliers_[size_t(c.codif - 1)].nome;
+            else
+                histo = u("LIQUIDAÇÃO DO EMPENHO Nº ") + commitmentRef(c) + u(" - ") +
+                        suppliers_[size_t(c.codif - 1)].nome;
             tx.execute(QStringLiteral("INSERT INTO DESLIQ (PKEMP, NUMSUB, NUMSUBA, NUMLIQ, DATAE, VADEM, "
                                       "TCMCE_TIPOFOLHA, HISTO) VALUES (?,?,?,?,?,?,?,?)"),
                        {c.pkemp, l.numsub, key(l.numsuba), l.numliq, l.date, money(l.value),
-                        l.payroll && l.value > 0 ? db::Value(QStringLiteral("AN")) : db::Value(), fit(histo, 255)});
+                        l.payroll && l.value > 0 ? db::Value(QStringLiteral("AN")) : db::Value(),
+                        fit(histo, 255)});
         }
     }
     for (int i : byKey) {
@@ -1737,10 +1859,11 @@ void Builder::writeExpense(db::Transaction& tx) {
             for (int k = 0; k < int(l.items.size()); ++k) {
                 const Item& it = l.items[size_t(k)];
                 const ProductDef& p = allProducts()[size_t(it.product)];
-                tx.execute(QStringLiteral("INSERT INTO DESLIQ_ITEM (PKEMP, NUMSUB, ITEM, DESCR, UND, QTD, CADPRO, "
-                                          "VLUNIT, VLTOTAL) VALUES (?,?,?,?,?,?,?,?,?)"),
-                           {c.pkemp, l.numsub, k + 1, u(p.nome), u(p.und), Decimal(it.qtdMilli, 3), u(p.code),
-                            Decimal(it.unitTenThousandths, 4), money(it.total)});
+                tx.execute(
+                    QStringLiteral("INSERT INTO DESLIQ_ITEM (PKEMP, NUMSUB, ITEM, DESCR, UND, QTD, CADPRO, "
+                                   "VLUNIT, VLTOTAL) VALUES (?,?,?,?,?,?,?,?,?)"),
+                    {c.pkemp, l.numsub, k + 1, u(p.nome), u(p.und), Decimal(it.qtdMilli, 3), u(p.code),
+                     Decimal(it.unitTenThousandths, 4), money(it.total)});
             }
     }
     for (const ProductDef& p : allProducts())
@@ -1758,11 +1881,12 @@ void Builder::writeExpense(db::Transaction& tx) {
             const int numliq = c.liqs[size_t(p.liq)].numsub;
             QString histo = p.value < 0 ? u("ESTORNO DE PAGAMENTO POR DEVOLUÇÃO BANCÁRIA")
                                         : u("PAGAMENTO DA LIQUIDAÇÃO Nº ") +
-                                              QString::number(c.liqs[size_t(p.liq)].numliq) + u(" DO EMPENHO Nº ") +
-                                              commitmentRef(c);
-            tx.execute(QStringLiteral("INSERT INTO DESSUB (PKEMP, NUMSUB, NUMLIQ, DTLAN, DTPAG, VADEM, HISTO) "
-                                      "VALUES (?,?,?,?,?,?,?)"),
-                       {c.pkemp, p.numsub, numliq, p.dtlan, day(p.dtpag), money(p.value), histo});
+                                              QString::number(c.liqs[size_t(p.liq)].numliq) +
+                                              u(" DO EMPENHO Nº ") + commitmentRef(c);
+            tx.execute(
+                QStringLiteral("INSERT INTO DESSUB (PKEMP, NUMSUB, NUMLIQ, DTLAN, DTPAG, VADEM, HISTO) "
+                               "VALUES (?,?,?,?,?,?,?)"),
+                {c.pkemp, p.numsub, numliq, p.dtlan, day(p.dtpag), money(p.value), histo});
             if (p.value > 0 && p.ordered) orders.push_back({p.dtlan, c.pkemp, p.numsub, i, k});
             if (p.value > 0 && p.dtpag.isValid()) paid.push_back({p.dtpag, c.pkemp, p.numsub, i, k});
         }
@@ -1776,18 +1900,20 @@ void Builder::writeExpense(db::Transaction& tx) {
     std::sort(paid.begin(), paid.end(), byDate);
     for (int k = 0; k < int(orders.size()); ++k) {
         const PayRef& r = orders[size_t(k)];
-        tx.execute(QStringLiteral("INSERT INTO SUBORD (PKEMP, NUMSUB, ORDPGSEQ, DTLAN, VALOR) VALUES (?,?,?,?,?)"),
-                   {r.pkemp, r.numsub, k + 1, r.date,
-                    money(commits_[size_t(r.c)].pays[size_t(r.p)].value)});
+        tx.execute(
+            QStringLiteral("INSERT INTO SUBORD (PKEMP, NUMSUB, ORDPGSEQ, DTLAN, VALOR) VALUES (?,?,?,?,?)"),
+            {r.pkemp, r.numsub, k + 1, r.date, money(commits_[size_t(r.c)].pays[size_t(r.p)].value)});
     }
     for (int k = 0; k < int(paid.size()); ++k) {
         const PayRef& r = paid[size_t(k)];
         const Payment& p = commits_[size_t(r.c)].pays[size_t(r.p)];
         qint64 net = p.value;
-        for (const Deduction& d : p.deductions) net -= d.value;
-        tx.execute(QStringLiteral("INSERT INTO RATEIO_PAGAMENTO (ID, PKEMP, NUMSUB, DTLAN, CONTA, CHEQN, VALOR) "
-                                  "VALUES (?,?,?,?,?,?,?)"),
-                   {k + 1, r.pkemp, r.numsub, r.date, p.conta, text(p.cheque), money(net)});
+        for (const Deduction& d : p.deductions)
+            net -= d.value;
+        tx.execute(
+            QStringLiteral("INSERT INTO RATEIO_PAGAMENTO (ID, PKEMP, NUMSUB, DTLAN, CONTA, CHEQN, VALOR) "
+                           "VALUES (?,?,?,?,?,?,?)"),
+            {k + 1, r.pkemp, r.numsub, r.date, p.conta, text(p.cheque), money(net)});
     }
     for (const PayRef& r : paid) {
         const Payment& p = commits_[size_t(r.c)].pays[size_t(r.p)];
@@ -1802,17 +1928,20 @@ void Builder::writeExpense(db::Transaction& tx) {
             const Supplier& s = suppliers_[size_t(c.codif - 1)];
             const bool goods = element(c.catec).goods;
             const int number = l.nota.toInt();
-            tx.execute(QStringLiteral("INSERT INTO NOTA (PKEMP, NUMSUB, NOTA, DTLAN, CONTROLE, MODELO_NF, CHAVE_NOTA, "
-                                      "NFE_AUTORIZACAO, VALOR, VLR_BRUTO, VLR_DESCONTO, ISS_DESTACADO) "
-                                      "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
-                       {c.pkemp, l.numsub, l.nota, l.date, goods ? QStringLiteral("V") : QStringLiteral("S"),
-                        goods ? QStringLiteral("NF-e (ICMS)") : QStringLiteral("NFS-e"),
-                        goods ? db::Value(accessKey(l.date, s.doc, number, (c.pkemp * 7919 + number) % 100000000))
-                              : db::Value(),
-                        goods ? db::Value(QStringLiteral("223") + l.date.toString(QStringLiteral("yy")) +
-                                          QString::number(c.pkemp * 100 + l.numsub).rightJustified(10, QLatin1Char('0')))
-                              : db::Value(),
-                        money(l.value), money(l.value), money(0), money(goods ? 0 : permille(l.value, 50))});
+            tx.execute(
+                QStringLiteral(
+                    "INSERT INTO NOTA (PKEMP, NUMSUB, NOTA, DTLAN, CONTROLE, MODELO_NF, CHAVE_NOTA, "
+                    "NFE_AUTORIZACAO, VALOR, VLR_BRUTO, VLR_DESCONTO, ISS_DESTACADO) "
+                    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
+                {c.pkemp, l.numsub, l.nota, l.date, goods ? QStringLiteral("V") : QStringLiteral("S"),
+                 goods ? QStringLiteral("NF-e (ICMS)") : QStringLiteral("NFS-e"),
+                 goods ? db::Value(accessKey(l.date, s.doc, number, (c.pkemp * 7919 + number) % 100000000))
+                       : db::Value(),
+                 goods ? db::Value(
+                             QStringLiteral("223") + l.date.toString(QStringLiteral("yy")) +
+                             QString::number(c.pkemp * 100 + l.numsub).rightJustified(10, QLatin1Char('0')))
+                       : db::Value(),
+                 money(l.value), money(l.value), money(0), money(goods ? 0 : permille(l.value, 50))});
         }
     }
 }
@@ -1821,33 +1950,40 @@ void Builder::writeExpense(db::Transaction& tx) {
 void Builder::writeRegisters(db::Transaction& tx) {
     {
         int codigo = 0;
-        auto manager = [&](const Unit& un, const Person& p, QDate since, const char* ingresso, const char* vinculo,
-                           const char* cargo, const char* tipo) {
+        auto manager = [&](const Unit& un, const Person& p, QDate since, const char* ingresso,
+                           const char* vinculo, const char* cargo, const char* tipo) {
             ++codigo;
-            tx.execute(QStringLiteral("INSERT INTO TCMCE_GEST (CODIGO, CODLO, CPF, NOME, INGRESSO, VINCULO, NOMEACAO, "
-                                      "NUMEXP, DT_INICIO, DT_FIM, CARGO, TIPO) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
-                       {codigo, un.codlo, p.cpf, fit(p.nome, 40), u(ingresso), u(vinculo),
-                        QStringLiteral("%1/%2").arg(codigo * 3 + 7, 3, 10, QLatin1Char('0')).arg(since.year()),
-                        QStringLiteral("%1/%2").arg(codigo * 11 + 40, 4, 10, QLatin1Char('0')).arg(since.year()), since,
-                        db::Value(), u(cargo), u(tipo)});
+            tx.execute(
+                QStringLiteral(
+                    "INSERT INTO TCMCE_GEST (CODIGO, CODLO, CPF, NOME, INGRESSO, VINCULO, NOMEACAO, "
+                    "NUMEXP, DT_INICIO, DT_FIM, CARGO, TIPO) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
+                {codigo, un.codlo, p.cpf, fit(p.nome, 40), u(ingresso), u(vinculo),
+                 QStringLiteral("%1/%2").arg(codigo * 3 + 7, 3, 10, QLatin1Char('0')).arg(since.year()),
+                 QStringLiteral("%1/%2").arg(codigo * 11 + 40, 4, 10, QLatin1Char('0')).arg(since.year()),
+                 since, db::Value(), u(cargo), u(tipo)});
         };
         for (const Unit& un : units_) {
             const Theme t = un.def.theme;
-            if (t == Theme::Legislative) manager(un, un.officer, un.officerSince, "E", "L", "02", "1");
-            else if (t == Theme::Cabinet) manager(un, un.officer, un.officerSince, "E", "L", "00", "1");
-            else manager(un, un.officer, un.officerSince, "N", "E", "03", "1");
+            if (t == Theme::Legislative)
+                manager(un, un.officer, un.officerSince, "E", "L", "02", "1");
+            else if (t == Theme::Cabinet)
+                manager(un, un.officer, un.officerSince, "E", "L", "00", "1");
+            else
+                manager(un, un.officer, un.officerSince, "N", "E", "03", "1");
         }
         const QDate since = workday(QDate(year_ - 1, 2, 1));
         manager(units_[2], assetsOfficer_, since, "C", "J", "90", "2");
         manager(units_[2], procurementOfficer_, since, "C", "J", "90", "3");
         manager(units_[8], healthProcurement_, since, "C", "J", "90", "3");
     }
-    tx.execute(QStringLiteral("INSERT INTO TCMCE_RESP (CODIGO, GESTOR_CPF, GESTOR_NOME, GESTOR_CARGO, CONT_CPF, "
-                              "CONT_NOME, CONT_CRC, EMP_CNPJ, EMP_NOME, INF_CPF, INF_NOME, INF_CNPJ, INF_EMPRESA) "
-                              "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-               {1, mayor_.cpf, fit(mayor_.nome, 40), QStringLiteral("00"), accountant_.cpf, fit(accountant_.nome, 40),
-                QStringLiteral("CE-012345/O-8"), firmCnpj_, u("SERTÃO ASSESSORIA CONTÁBIL LTDA"), adviser_.cpf,
-                fit(adviser_.nome, 40), adviserCnpj_, u("NORDESTE INFORMÁTICA PÚBLICA LTDA")});
+    tx.execute(
+        QStringLiteral("INSERT INTO TCMCE_RESP (CODIGO, GESTOR_CPF, GESTOR_NOME, GESTOR_CARGO, CONT_CPF, "
+                       "CONT_NOME, CONT_CRC, EMP_CNPJ, EMP_NOME, INF_CPF, INF_NOME, INF_CNPJ, INF_EMPRESA) "
+                       "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+        {1, mayor_.cpf, fit(mayor_.nome, 40), QStringLiteral("00"), accountant_.cpf,
+         fit(accountant_.nome, 40), QStringLiteral("CE-012345/O-8"), firmCnpj_,
+         u("SERTÃO ASSESSORIA CONTÁBIL LTDA"), adviser_.cpf, fit(adviser_.nome, 40), adviserCnpj_,
+         u("NORDESTE INFORMÁTICA PÚBLICA LTDA")});
     const QString tf = QStringLiteral("INSERT INTO TCMCE_FOLHA (CATEC, TIPO, TIPO_FOLHA) VALUES (?,?,?)");
     tx.execute(tf, {QStringLiteral("3.1.90.04.__"), QStringLiteral("F"), QStringLiteral("AN")});
     tx.execute(tf, {QStringLiteral("3.1.90.11.__"), QStringLiteral("F"), QStringLiteral("AN")});

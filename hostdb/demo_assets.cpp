@@ -9,9 +9,9 @@
 // a few vehicles and machines.
 #include "demo_assets.h"
 
+#include "db/firebird.h"
 #include "demo_catalog.h"
 #include "demo_support.h"
-#include "db/firebird.h"
 
 #include <algorithm>
 #include <map>
@@ -21,12 +21,24 @@ namespace velm::hostdb::demo {
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
-Decimal money(qint64 cents) { return Decimal(cents, 2); }
-db::Value text(const QString& s) { return s.isEmpty() ? db::Value() : db::Value(s); }
-db::Value key(int v) { return v > 0 ? db::Value(v) : db::Value(); }
-qint64 permille(qint64 total, int pm) { return (total * pm + 500) / 1000; }
-qint64 reais(int v) { return qint64(v) * 100; }
+QString u(const char* s) {
+    return QString::fromUtf8(s);
+}
+Decimal money(qint64 cents) {
+    return Decimal(cents, 2);
+}
+db::Value text(const QString& s) {
+    return s.isEmpty() ? db::Value() : db::Value(s);
+}
+db::Value key(int v) {
+    return v > 0 ? db::Value(v) : db::Value();
+}
+qint64 permille(qint64 total, int pm) {
+    return (total * pm + 500) / 1000;
+}
+qint64 reais(int v) {
+    return qint64(v) * 100;
+}
 
 // Cents of a money column.
 qint64 cents(const db::Value& v) {
@@ -55,10 +67,13 @@ struct CatDef {
     int residual;
 };
 const CatDef& catDef(Cat c) {
-    static const CatDef defs[] = {{1, 10, 100}, {2, 10, 100}, {3, 5, 100}, {4, 5, 200}, {5, 0, 0}, {6, 25, 100}};
+    static const CatDef defs[] = {{1, 10, 100}, {2, 10, 100}, {3, 5, 100},
+                                  {4, 5, 200},  {5, 0, 0},    {6, 25, 100}};
     return defs[int(c)];
 }
-bool movable(Cat c) { return c != Cat::Land && c != Cat::Building; }
+bool movable(Cat c) {
+    return c != Cat::Land && c != Cat::Building;
+}
 
 struct KindDef {
     Cat cat;
@@ -267,7 +282,7 @@ struct Asset {
     int street = 0, district = 0, registry = 0;
     QString numero, latitude, longitude, nregis;
     qint64 area = 0; // square metres, in hundredths
-    QDate gone;       // written off on
+    QDate gone;      // written off on
 };
 
 struct Move {
@@ -316,7 +331,9 @@ class AssetBuilder {
     void locate(Asset& a, bool registered);
     QString detail(Cat cat, QDate dtlan);
     QString oldCommitment(int empresa);
-    QDate dayOfYear(int year) { return workday(QDate(year, 1, 1).addDays(rng_.below(QDate(year, 1, 1).daysInYear()))); }
+    QDate dayOfYear(int year) {
+        return workday(QDate(year, 1, 1).addDays(rng_.below(QDate(year, 1, 1).daysInYear())));
+    }
     int pickAsset(QDate date, bool (*fits)(const Asset&));
     qint64 bookValue(const Asset& a, QDate date) const;
     QString newCpf();
@@ -348,26 +365,27 @@ class AssetBuilder {
 
 void AssetBuilder::readHost() {
     const QString units = QStringLiteral("%1, %2").arg(kPrefeitura).arg(kFundoSaude);
-    for (const db::Row& r : tx_.query(
-             QStringLiteral("SELECT P.PKEMP, P.NEMPG, P.CATEC, D.EMPRESA, D.ORGAO, D.UNIDADE, L.NUMSUB, L.DATAE, "
-                            "L.VADEM, A.NOME AS ACAO FROM DESLIQ L INNER JOIN DESPES P ON P.PKEMP = L.PKEMP "
-                            "INNER JOIN DESDIS D ON D.FICHA = P.FICHA LEFT JOIN TABPROJATIV A ON A.PROJATIV = "
-                            "D.PROJATIV WHERE D.EXTRA = 'N' AND D.EMPRESA IN (%1) AND P.ANO_RESTO IS NULL "
-                            "AND L.VADEM > 0 AND L.NUMSUBA IS NULL AND NOT EXISTS (SELECT 1 FROM DESLIQ R "
-                            "WHERE R.PKEMP = L.PKEMP AND R.NUMSUBA = L.NUMSUB) AND (P.CATEC STARTING WITH "
-                            "'4.4.90.5' OR P.CATEC STARTING WITH '3.3.90.30') ORDER BY L.DATAE, L.PKEMP, "
-                            "L.NUMSUB")
-                 .arg(units))) {
+    for (const db::Row& r :
+         tx_.query(QStringLiteral(
+                       "SELECT P.PKEMP, P.NEMPG, P.CATEC, D.EMPRESA, D.ORGAO, D.UNIDADE, L.NUMSUB, L.DATAE, "
+                       "L.VADEM, A.NOME AS ACAO FROM DESLIQ L INNER JOIN DESPES P ON P.PKEMP = L.PKEMP "
+                       "INNER JOIN DESDIS D ON D.FICHA = P.FICHA LEFT JOIN TABPROJATIV A ON A.PROJATIV = "
+                       "D.PROJATIV WHERE D.EXTRA = 'N' AND D.EMPRESA IN (%1) AND P.ANO_RESTO IS NULL "
+                       "AND L.VADEM > 0 AND L.NUMSUBA IS NULL AND NOT EXISTS (SELECT 1 FROM DESLIQ R "
+                       "WHERE R.PKEMP = L.PKEMP AND R.NUMSUBA = L.NUMSUB) AND (P.CATEC STARTING WITH "
+                       "'4.4.90.5' OR P.CATEC STARTING WITH '3.3.90.30') ORDER BY L.DATAE, L.PKEMP, "
+                       "L.NUMSUB")
+                       .arg(units))) {
         const auto d = destByUnit_.find(r["ORGAO"].toString() + r["UNIDADE"].toString());
         if (d == destByUnit_.end()) continue;
         liqs_.push_back({int(r["PKEMP"].toInt()), int(r["NUMSUB"].toInt()), int(r["NEMPG"].toInt()),
                          int(r["EMPRESA"].toInt()), d->second, r["CATEC"].toString(), r["ACAO"].toString(),
                          r["DATAE"].toDate(), cents(r["VADEM"])});
     }
-    for (const db::Row& r :
-         tx_.query(QStringLiteral("SELECT I.PKEMP, I.NUMSUB, I.ITEM, I.DESCR, I.QTD, I.CADPRO, I.VLUNIT, I.VLTOTAL "
-                                  "FROM DESLIQ_ITEM I INNER JOIN DESPES P ON P.PKEMP = I.PKEMP "
-                                  "WHERE P.CATEC STARTING WITH '4.4.90.52' ORDER BY I.PKEMP, I.NUMSUB, I.ITEM")))
+    for (const db::Row& r : tx_.query(
+             QStringLiteral("SELECT I.PKEMP, I.NUMSUB, I.ITEM, I.DESCR, I.QTD, I.CADPRO, I.VLUNIT, I.VLTOTAL "
+                            "FROM DESLIQ_ITEM I INNER JOIN DESPES P ON P.PKEMP = I.PKEMP "
+                            "WHERE P.CATEC STARTING WITH '4.4.90.52' ORDER BY I.PKEMP, I.NUMSUB, I.ITEM")))
         items_[{int(r["PKEMP"].toInt()), int(r["NUMSUB"].toInt())}].push_back(r);
     for (const db::Row& r :
          tx_.query(QStringLiteral("SELECT DISTINCT D.EMPRESA, P.NEMPG FROM DESPES P INNER JOIN DESDIS D ON "
@@ -382,8 +400,9 @@ void AssetBuilder::readHost() {
     }
     nextCodif_ = int(tx_.first(QStringLiteral("SELECT MAX(CODIF) FROM DESFOR"))[0].toInt()) + 1;
     nextGestor_ = int(tx_.first(QStringLiteral("SELECT MAX(CODIGO) FROM TCMCE_GEST"))[0].toInt()) + 1;
-    const db::Row o = tx_.first(QStringLiteral("SELECT FIRST 1 CPF, NOME, INGRESSO, VINCULO, NOMEACAO, NUMEXP, "
-                                               "CARGO, DT_INICIO FROM TCMCE_GEST WHERE TIPO = '2' ORDER BY CODIGO"));
+    const db::Row o =
+        tx_.first(QStringLiteral("SELECT FIRST 1 CPF, NOME, INGRESSO, VINCULO, NOMEACAO, NUMEXP, "
+                                 "CARGO, DT_INICIO FROM TCMCE_GEST WHERE TIPO = '2' ORDER BY CODIGO"));
     if (o.size() > 0)
         centralOfficer_ = {o[0].toString(), o[1].toString(), o[2].toString(), o[3].toString(),
                            o[4].toString(), o[5].toString(), o[6].toString(), o[7].toDate()};
@@ -456,7 +475,8 @@ QString AssetBuilder::detail(Cat cat, QDate dtlan) {
                QString(QChar(u'A' + rng_.below(26)));
     case Cat::Vehicle: {
         QString plate = QStringLiteral("H");
-        for (int i = 0; i < 2; ++i) plate += QChar(u'A' + rng_.below(26));
+        for (int i = 0; i < 2; ++i)
+            plate += QChar(u'A' + rng_.below(26));
         return u(", ANO/MODELO ") + QString::number(dtlan.year()) + u(", PLACA ") + plate + QLatin1Char('-') +
                QString::number(rng_.between(1000, 9999)) + u(", RENAVAM ") +
                QString::number(rng_.between64(10000000000LL, 99999999999LL));
@@ -514,8 +534,9 @@ void AssetBuilder::makeOpeningInventory() {
     for (int k = 0; k < 2 + scale_ / 2; ++k) {
         const int si = rng_.pick(holders);
         const qint64 area = qint64(rng_.between(300, 20000)) * 100;
-        const int ai = newAsset(si, Cat::Land, QString(), area / 100 * rng_.between(15, 60) * 100,
-                                dayOfYear(rng_.between(year_ - 30, year_ - 1)), oldCommitment(empresaOf(si)), origin);
+        const int ai =
+            newAsset(si, Cat::Land, QString(), area / 100 * rng_.between(15, 60) * 100,
+                     dayOfYear(rng_.between(year_ - 30, year_ - 1)), oldCommitment(empresaOf(si)), origin);
         Asset& a = assets_[size_t(ai)];
         locate(a, true);
         a.area = area;
@@ -526,14 +547,17 @@ void AssetBuilder::makeOpeningInventory() {
     // Furniture, equipment and vehicles.
     std::vector<int> weights;
     int total = 0;
-    for (const Destination& d : dests_) total += weights.emplace_back(themeWeight(d.unit->theme));
+    for (const Destination& d : dests_)
+        total += weights.emplace_back(themeWeight(d.unit->theme));
     const int n = 15 * scale_ + 3 * scale_ * scale_;
     for (int k = 0; k < n; ++k) {
         int w = rng_.below(total), di = 0;
-        while (w >= weights[size_t(di)]) w -= weights[size_t(di++)];
+        while (w >= weights[size_t(di)])
+            w -= weights[size_t(di++)];
         const Destination& d = dests_[size_t(di)];
         const std::vector<KindDef>& special = themeKinds(d.unit->theme);
-        const KindDef& kind = special.empty() || rng_.chance(65) ? rng_.pick(officeKinds()) : rng_.pick(special);
+        const KindDef& kind =
+            special.empty() || rng_.chance(65) ? rng_.pick(officeKinds()) : rng_.pick(special);
         const int from = kind.cat == Cat::Vehicle ? year_ - 8 : year_ - 12;
         const int si = rng_.pick(d.sectors);
         newMovable(si, kind, dayOfYear(rng_.between(from, year_ - 1)), oldCommitment(empresaOf(si)), origin);
@@ -548,15 +572,16 @@ void AssetBuilder::incorporatePurchases() {
         if (!l.catec.startsWith(QLatin1String("4.4.90.52"))) continue;
         const Destination& d = dests_[size_t(l.dest)];
         const QString nempg = QString::number(l.nempg);
-        const QString origin = u("INCORPORAÇÃO POR AQUISIÇÃO - EMPENHO Nº ") + nempg + QLatin1Char('/') +
-                               QString::number(year_);
+        const QString origin =
+            u("INCORPORAÇÃO POR AQUISIÇÃO - EMPENHO Nº ") + nempg + QLatin1Char('/') + QString::number(year_);
         const auto it = items_.find({l.pkemp, l.numsub});
         if (it == items_.end()) {
             // No invoice items: the goods are described from the unit's kinds.
             const std::vector<KindDef>& special = themeKinds(d.unit->theme);
-            const KindDef& kind = special.empty() || rng_.chance(50) ? rng_.pick(officeKinds()) : rng_.pick(special);
-            newAsset(rng_.pick(d.sectors), kind.cat, u(kind.nome) + detail(kind.cat, l.date), l.value, l.date, nempg,
-                     origin);
+            const KindDef& kind =
+                special.empty() || rng_.chance(50) ? rng_.pick(officeKinds()) : rng_.pick(special);
+            newAsset(rng_.pick(d.sectors), kind.cat, u(kind.nome) + detail(kind.cat, l.date), l.value, l.date,
+                     nempg, origin);
             continue;
         }
         for (const db::Row& item : it->second) {
@@ -571,14 +596,14 @@ void AssetBuilder::incorporatePurchases() {
             const QString descr = item["DESCR"].toString();
             if (qty > 3) {
                 // A lot registered under one number.
-                newAsset(si, cat, descr + u(" - LOTE COM ") + QString::number(qty) + u(" UNIDADES"), total, l.date,
-                         nempg, origin);
+                newAsset(si, cat, descr + u(" - LOTE COM ") + QString::number(qty) + u(" UNIDADES"), total,
+                         l.date, nempg, origin);
                 continue;
             }
             const qint64 each = total / qty;
             for (int k = 0; k < qty; ++k)
-                newAsset(si, cat, descr + detail(cat, l.date), k + 1 == qty ? total - each * (qty - 1) : each, l.date,
-                         nempg, origin);
+                newAsset(si, cat, descr + detail(cat, l.date), k + 1 == qty ? total - each * (qty - 1) : each,
+                         l.date, nempg, origin);
         }
     }
 }
@@ -599,10 +624,11 @@ void AssetBuilder::incorporateWorks() {
         const int si = d.sites.empty() ? d.sectors.front() : rng_.pick(d.sites);
         const QString nempg = QString::number(l.nempg);
         const QString what = l.acao.isEmpty() ? u("OBRA DE ENGENHARIA") : l.acao;
-        const int ai = newAsset(si, Cat::Building,
-                                u("OBRA CONCLUÍDA: ") + what + u(" - EMPENHO Nº ") + nempg + QLatin1Char('/') +
-                                    QString::number(year_),
-                                w.second, l.date, nempg, u("INCORPORAÇÃO DE OBRA CONCLUÍDA - EMPENHO Nº ") + nempg);
+        const int ai =
+            newAsset(si, Cat::Building,
+                     u("OBRA CONCLUÍDA: ") + what + u(" - EMPENHO Nº ") + nempg + QLatin1Char('/') +
+                         QString::number(year_),
+                     w.second, l.date, nempg, u("INCORPORAÇÃO DE OBRA CONCLUÍDA - EMPENHO Nº ") + nempg);
         Asset& a = assets_[size_t(ai)];
         const bool building = what.startsWith(u("CONSTRUÇÃO")) || what.startsWith(u("REFORMA"));
         locate(a, building);
@@ -631,9 +657,10 @@ void AssetBuilder::incorporateSmallGoods() {
             const qint64 value = std::min(cap, rng_.between64(reais(kind.minReais), reais(kind.maxReais)));
             const Destination& d = dests_[size_t(l.dest)];
             const QString nempg = QString::number(l.nempg);
-            newAsset(rng_.pick(d.sectors), kind.cat, u(kind.nome) + detail(kind.cat, l.date), value, l.date, nempg,
-                     u("INCORPORAÇÃO DE BEM ADQUIRIDO COM MATERIAL - EMPENHO Nº ") + nempg + QLatin1Char('/') +
-                         QString::number(year_));
+            newAsset(rng_.pick(d.sectors), kind.cat, u(kind.nome) + detail(kind.cat, l.date), value, l.date,
+                     nempg,
+                     u("INCORPORAÇÃO DE BEM ADQUIRIDO COM MATERIAL - EMPENHO Nº ") + nempg +
+                         QLatin1Char('/') + QString::number(year_));
         }
     }
 }
@@ -660,20 +687,28 @@ int AssetBuilder::pickAsset(QDate date, bool (*fits)(const Asset&)) {
     return -1;
 }
 
-bool revalued(const Asset& a) { return a.cat == Cat::Building || a.cat == Cat::Land || a.cat == Cat::Vehicle; }
-bool depreciated(const Asset& a) { return a.cat == Cat::Vehicle || a.cat == Cat::Machine; }
-bool disposable(const Asset& a) { return movable(a.cat); }
+bool revalued(const Asset& a) {
+    return a.cat == Cat::Building || a.cat == Cat::Land || a.cat == Cat::Vehicle;
+}
+bool depreciated(const Asset& a) {
+    return a.cat == Cat::Vehicle || a.cat == Cat::Machine;
+}
+bool disposable(const Asset& a) {
+    return movable(a.cat);
+}
 
 void AssetBuilder::makePriorMovements() {
     const int prior = year_ - 1;
     for (int k = 0; k < 1 + scale_ / 3; ++k) {
         const QDate date = dayInMonth(rng_, prior, rng_.between(3, 11), 2, 27);
-        const int ai = pickAsset(date, [](const Asset& a) { return a.cat == Cat::Building || a.cat == Cat::Land; });
+        const int ai =
+            pickAsset(date, [](const Asset& a) { return a.cat == Cat::Building || a.cat == Cat::Land; });
         if (ai < 0) continue;
-        moves_.push_back({ai, date, 'R', permille(assets_[size_t(ai)].value, rng_.between(80, 300)),
-                          u("REAVALIAÇÃO DO IMÓVEL PELO VALOR DE MERCADO CONFORME LAUDO DA COMISSÃO DE AVALIAÇÃO "
-                            "PATRIMONIAL Nº ") +
-                              QStringLiteral("%1/%2").arg(++laudo_, 3, 10, QLatin1Char('0')).arg(prior)});
+        moves_.push_back(
+            {ai, date, 'R', permille(assets_[size_t(ai)].value, rng_.between(80, 300)),
+             u("REAVALIAÇÃO DO IMÓVEL PELO VALOR DE MERCADO CONFORME LAUDO DA COMISSÃO DE AVALIAÇÃO "
+               "PATRIMONIAL Nº ") +
+                 QStringLiteral("%1/%2").arg(++laudo_, 3, 10, QLatin1Char('0')).arg(prior)});
     }
     for (int k = 0; k < 1 + scale_ / 3; ++k) {
         const QDate date = dayInMonth(rng_, prior, rng_.between(3, 12), 2, 27);
@@ -681,9 +716,10 @@ void AssetBuilder::makePriorMovements() {
         if (ai < 0) continue;
         Asset& a = assets_[size_t(ai)];
         a.gone = date;
-        moves_.push_back({ai, date, 'B', bookValue(a, date),
-                          u("BAIXA POR INSERVIBILIDADE CONFORME LAUDO TÉCNICO Nº ") +
-                              QStringLiteral("%1/%2").arg(rng_.between(1, 99), 3, 10, QLatin1Char('0')).arg(prior)});
+        moves_.push_back(
+            {ai, date, 'B', bookValue(a, date),
+             u("BAIXA POR INSERVIBILIDADE CONFORME LAUDO TÉCNICO Nº ") +
+                 QStringLiteral("%1/%2").arg(rng_.between(1, 99), 3, 10, QLatin1Char('0')).arg(prior)});
     }
 }
 
@@ -700,10 +736,13 @@ void AssetBuilder::makeMonthlyMovements() {
             const Asset& a = assets_[size_t(ai)];
             const QString report = QStringLiteral("%1/%2").arg(++reports, 3, 10, QLatin1Char('0')).arg(year_);
             moves_.push_back({ai, date, 'R', permille(bookValue(a, date), rng_.between(50, 250)),
-                              movable(a.cat) ? u("REAVALIAÇÃO DO BEM PELO VALOR DE MERCADO CONFORME LAUDO DE "
-                                                 "AVALIAÇÃO Nº ") + report
-                                             : u("REAVALIAÇÃO DO IMÓVEL CONFORME LAUDO DA COMISSÃO DE AVALIAÇÃO "
-                                                 "PATRIMONIAL Nº ") + report});
+                              movable(a.cat)
+                                  ? u("REAVALIAÇÃO DO BEM PELO VALOR DE MERCADO CONFORME LAUDO DE "
+                                      "AVALIAÇÃO Nº ") +
+                                        report
+                                  : u("REAVALIAÇÃO DO IMÓVEL CONFORME LAUDO DA COMISSÃO DE AVALIAÇÃO "
+                                      "PATRIMONIAL Nº ") +
+                                        report});
         }
         for (int k = 0; k < writeOffs; ++k) {
             const QDate date = dayInMonth(rng_, year_, m, 2, 27);
@@ -711,13 +750,18 @@ void AssetBuilder::makeMonthlyMovements() {
             if (ai < 0) continue;
             Asset& a = assets_[size_t(ai)];
             a.gone = date;
-            const QString doc = QStringLiteral("%1/%2").arg(rng_.between(1, 250), 3, 10, QLatin1Char('0')).arg(year_);
+            const QString doc =
+                QStringLiteral("%1/%2").arg(rng_.between(1, 250), 3, 10, QLatin1Char('0')).arg(year_);
             QString why;
             const int r = rng_.below(10);
-            if (a.cat == Cat::Vehicle && r < 6) why = u("BAIXA POR ALIENAÇÃO EM LEILÃO PÚBLICO - EDITAL Nº ") + doc;
-            else if (r < 6) why = u("BAIXA POR INSERVIBILIDADE CONFORME LAUDO TÉCNICO Nº ") + doc;
-            else if (r < 8) why = u("BAIXA POR FURTO CONFORME BOLETIM DE OCORRÊNCIA Nº ") + doc;
-            else why = u("BAIXA POR DOAÇÃO A ASSOCIAÇÃO COMUNITÁRIA CONFORME TERMO DE DOAÇÃO Nº ") + doc;
+            if (a.cat == Cat::Vehicle && r < 6)
+                why = u("BAIXA POR ALIENAÇÃO EM LEILÃO PÚBLICO - EDITAL Nº ") + doc;
+            else if (r < 6)
+                why = u("BAIXA POR INSERVIBILIDADE CONFORME LAUDO TÉCNICO Nº ") + doc;
+            else if (r < 8)
+                why = u("BAIXA POR FURTO CONFORME BOLETIM DE OCORRÊNCIA Nº ") + doc;
+            else
+                why = u("BAIXA POR DOAÇÃO A ASSOCIAÇÃO COMUNITÁRIA CONFORME TERMO DE DOAÇÃO Nº ") + doc;
             moves_.push_back({ai, date, 'B', bookValue(a, date), why});
         }
         if (m % 3 == 0) {
@@ -754,32 +798,37 @@ void AssetBuilder::write() {
 
     // Destinations and sectors.
     for (const Destination& d : dests_)
-        tx_.execute(QStringLiteral("INSERT INTO PT_CADPATD (CODIGO_DES, NOME_DES, PODER_DES, ORGAO_DES, UNIDADE_DES) "
-                                   "VALUES (?,?,?,?,?)"),
-                    {d.codigo, fit(u(d.unit->nome), 60), u(d.unit->poder), u(d.unit->orgao), u(d.unit->unidade)});
+        tx_.execute(
+            QStringLiteral("INSERT INTO PT_CADPATD (CODIGO_DES, NOME_DES, PODER_DES, ORGAO_DES, UNIDADE_DES) "
+                           "VALUES (?,?,?,?,?)"),
+            {d.codigo, fit(u(d.unit->nome), 60), u(d.unit->poder), u(d.unit->orgao), u(d.unit->unidade)});
     for (const Sector& s : sectors_)
-        tx_.execute(QStringLiteral("INSERT INTO PT_CADPATS (CODIGO_SET, NOME_SET, CODIGO_DES_SET) VALUES (?,?,?)"),
-                    {s.codigo, s.nome, dests_[size_t(s.dest)].codigo});
+        tx_.execute(
+            QStringLiteral("INSERT INTO PT_CADPATS (CODIGO_SET, NOME_SET, CODIGO_DES_SET) VALUES (?,?,?)"),
+            {s.codigo, s.nome, dests_[size_t(s.dest)].codigo});
 
     // Assets, numbered in order of entry.
     std::vector<int> order(assets_.size());
-    for (int i = 0; i < int(order.size()); ++i) order[size_t(i)] = i;
+    for (int i = 0; i < int(order.size()); ++i)
+        order[size_t(i)] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return assets_[size_t(a)].dtlan < assets_[size_t(b)].dtlan; });
-    for (int k = 0; k < int(order.size()); ++k) assets_[size_t(order[size_t(k)])].key = k + 1;
+    for (int k = 0; k < int(order.size()); ++k)
+        assets_[size_t(order[size_t(k)])].key = k + 1;
     const QString city = u(kCity);
     for (int i : order) {
         const Asset& a = assets_[size_t(i)];
         const CatDef& c = catDef(a.cat);
-        tx_.execute(QStringLiteral("INSERT INTO PT_CADPAT (CODIGO_PAT, DISCR_PAT, CODIGO_TIP_PAT, VALRES_PAT, "
-                                   "PERCENQTD_PAT, DTLAN_PAT, CODIGO_SET_ATU_PAT, EMPRESA_PAT, NEMPG_PAT, "
-                                   "CODIGO_RUA_PAT, NUMERO_RUA_PAT, CODIGO_BAIRRO_PAT, CIDADE_PAT, UF_PAT, "
-                                   "LATITUDE_PAT, LONGITUDE_PAT, NREGIS_PAT, CODIGO_CAR_PAT, AREATOT_PAT) "
-                                   "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                    {a.key, a.discr, c.tipo, money(permille(a.value, c.residual)), c.life, a.dtlan,
-                     sectors_[size_t(a.sector)].codigo, a.empresa, text(a.nempg), key(a.street), text(a.numero),
-                     key(a.district), city, QStringLiteral("CE"), text(a.latitude), text(a.longitude),
-                     text(a.nregis), key(a.registry), a.area > 0 ? db::Value(money(a.area)) : db::Value()});
+        tx_.execute(
+            QStringLiteral("INSERT INTO PT_CADPAT (CODIGO_PAT, DISCR_PAT, CODIGO_TIP_PAT, VALRES_PAT, "
+                           "PERCENQTD_PAT, DTLAN_PAT, CODIGO_SET_ATU_PAT, EMPRESA_PAT, NEMPG_PAT, "
+                           "CODIGO_RUA_PAT, NUMERO_RUA_PAT, CODIGO_BAIRRO_PAT, CIDADE_PAT, UF_PAT, "
+                           "LATITUDE_PAT, LONGITUDE_PAT, NREGIS_PAT, CODIGO_CAR_PAT, AREATOT_PAT) "
+                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+            {a.key, a.discr, c.tipo, money(permille(a.value, c.residual)), c.life, a.dtlan,
+             sectors_[size_t(a.sector)].codigo, a.empresa, text(a.nempg), key(a.street), text(a.numero),
+             key(a.district), city, QStringLiteral("CE"), text(a.latitude), text(a.longitude), text(a.nregis),
+             key(a.registry), a.area > 0 ? db::Value(money(a.area)) : db::Value()});
     }
 
     // Movements, numbered in date order: the incorporation first.
@@ -799,10 +848,11 @@ void AssetBuilder::write() {
     });
     for (int k = 0; k < int(all.size()); ++k) {
         const Move& m = all[size_t(k)];
-        tx_.execute(QStringLiteral("INSERT INTO PT_MOVBEM (CODIGO_MOV, CODIGO_PAT_MOV, DATA_MOV, TIPO_MOV, VALOR_MOV, "
-                                   "HISTORICO_MOV, DEPRECIACAO_MOV) VALUES (?,?,?,?,?,?,?)"),
-                    {k + 1, assets_[size_t(m.asset)].key, m.date, QString(QLatin1Char(m.tipo)), money(m.value),
-                     fit(m.historico, 255),
+        tx_.execute(QStringLiteral(
+                        "INSERT INTO PT_MOVBEM (CODIGO_MOV, CODIGO_PAT_MOV, DATA_MOV, TIPO_MOV, VALOR_MOV, "
+                        "HISTORICO_MOV, DEPRECIACAO_MOV) VALUES (?,?,?,?,?,?,?)"),
+                    {k + 1, assets_[size_t(m.asset)].key, m.date, QString(QLatin1Char(m.tipo)),
+                     money(m.value), fit(m.historico, 255),
                      m.tipo == 'R' ? db::Value(m.depreciation ? QStringLiteral("S") : QStringLiteral("N"))
                                    : db::Value()});
     }
@@ -821,16 +871,21 @@ void AssetBuilder::write() {
             o.ingresso = effective ? QStringLiteral("C") : QStringLiteral("N");
             o.vinculo = effective ? QStringLiteral("J") : QStringLiteral("E");
             o.since = dayOfYear(rng_.between(year_ - 4, year_ - 1));
-            o.nomeacao = QStringLiteral("%1/%2").arg(rng_.between(1, 400), 3, 10, QLatin1Char('0')).arg(o.since.year());
-            o.numexp = QStringLiteral("%1/%2").arg(rng_.between(1, 2000), 4, 10, QLatin1Char('0')).arg(o.since.year());
+            o.nomeacao = QStringLiteral("%1/%2")
+                             .arg(rng_.between(1, 400), 3, 10, QLatin1Char('0'))
+                             .arg(o.since.year());
+            o.numexp = QStringLiteral("%1/%2")
+                           .arg(rng_.between(1, 2000), 4, 10, QLatin1Char('0'))
+                           .arg(o.since.year());
             o.cargo = effective ? QStringLiteral("90") : QStringLiteral("30");
         }
-        tx_.execute(QStringLiteral("INSERT INTO TCMCE_GEST (CODIGO, CODLO, CPF, NOME, INGRESSO, VINCULO, NOMEACAO, "
-                                   "NUMEXP, DT_INICIO, DT_FIM, CARGO, TIPO) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
-                    {nextGestor_++, u(d.unit->poder) + u(d.unit->orgao) + u(d.unit->unidade), o.cpf, fit(o.nome, 40),
-                     o.ingresso, o.vinculo, o.nomeacao, text(o.numexp), o.since.isValid() ? db::Value(o.since)
-                                                                                          : db::Value(),
-                     db::Value(), text(o.cargo), QStringLiteral("2")});
+        tx_.execute(
+            QStringLiteral("INSERT INTO TCMCE_GEST (CODIGO, CODLO, CPF, NOME, INGRESSO, VINCULO, NOMEACAO, "
+                           "NUMEXP, DT_INICIO, DT_FIM, CARGO, TIPO) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)"),
+            {nextGestor_++, u(d.unit->poder) + u(d.unit->orgao) + u(d.unit->unidade), o.cpf, fit(o.nome, 40),
+             o.ingresso, o.vinculo, o.nomeacao, text(o.numexp),
+             o.since.isValid() ? db::Value(o.since) : db::Value(), db::Value(), text(o.cargo),
+             QStringLiteral("2")});
     }
 }
 
@@ -846,13 +901,13 @@ void AssetBuilder::run() {
     registry_[0] = nextCodif_++;
     tx_.execute(office, {registry_[0], u("CARTÓRIO DO 1º OFÍCIO - REGISTRO DE IMÓVEIS"), QStringLiteral("01"),
                          QStringLiteral("1"), cnpjFromBase(rng_.between(40000000, 44999999)),
-                         u("RUA PADRE CÍCERO, 210 - CENTRO"), QStringLiteral("(88) 3411-0450"), town.cep, town.name,
-                         QStringLiteral("CE")});
+                         u("RUA PADRE CÍCERO, 210 - CENTRO"), QStringLiteral("(88) 3411-0450"), town.cep,
+                         town.name, QStringLiteral("CE")});
     registry_[1] = nextCodif_++;
     tx_.execute(office, {registry_[1], u("CARTÓRIO DO 2º OFÍCIO DE NOTAS E REGISTROS"), QStringLiteral("01"),
                          QStringLiteral("1"), cnpjFromBase(rng_.between(45000000, 49999999)),
-                         u("RUA SANTOS DUMONT, 88 - CENTRO"), QStringLiteral("(88) 3412-0120"), seat.cep, seat.name,
-                         QStringLiteral("CE")});
+                         u("RUA SANTOS DUMONT, 88 - CENTRO"), QStringLiteral("(88) 3412-0120"), seat.cep,
+                         seat.name, QStringLiteral("CE")});
 
     makeOpeningInventory();
     incorporatePurchases();

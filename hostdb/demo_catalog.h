@@ -12,7 +12,17 @@ constexpr int kCamara = 2;
 constexpr int kFundoSaude = 3;
 
 // Unit themes, used to pick names, functions and products.
-enum class Theme { Legislative, Cabinet, Finance, Education, Infrastructure, Assistance, Rural, Culture, Health };
+enum class Theme {
+    Legislative,
+    Cabinet,
+    Finance,
+    Education,
+    Infrastructure,
+    Assistance,
+    Rural,
+    Culture,
+    Health
+};
 
 struct UnitDef {
     int empresa;
@@ -80,8 +90,8 @@ struct ElementDef {
     int maxThousands;
     Pattern pattern;
     Pool pool;
-    bool goods;    // invoices with items
-    bool services; // service invoices
+    bool goods;         // invoices with items
+    bool services;      // service invoices
     const char* object; // what the commitment buys, for its description
 };
 const std::vector<ElementDef>& elementDefs();

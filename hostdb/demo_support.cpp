@@ -8,7 +8,8 @@ namespace {
 
 int checkDigit(const QString& digits, const std::vector<int>& weights) {
     int sum = 0;
-    for (int i = 0; i < int(weights.size()); ++i) sum += digits.at(i).digitValue() * weights[size_t(i)];
+    for (int i = 0; i < int(weights.size()); ++i)
+        sum += digits.at(i).digitValue() * weights[size_t(i)];
     const int r = sum % 11;
     return r < 2 ? 0 : 11 - r;
 }
@@ -70,16 +71,19 @@ bool businessDay(QDate d) {
 
 QDate workday(QDate d) {
     QDate next = d;
-    while (!businessDay(next)) next = next.addDays(1);
+    while (!businessDay(next))
+        next = next.addDays(1);
     if (next.year() == d.year()) return next;
     QDate back = d;
-    while (!businessDay(back)) back = back.addDays(-1);
+    while (!businessDay(back))
+        back = back.addDays(-1);
     return back;
 }
 
 QDate lastWorkday(int year, int month) {
     QDate d(year, month, QDate(year, month, 1).daysInMonth());
-    while (!businessDay(d)) d = d.addDays(-1);
+    while (!businessDay(d))
+        d = d.addDays(-1);
     return d;
 }
 
@@ -90,44 +94,53 @@ QDate dayInMonth(Rng& rng, int year, int month, int firstDay, int lastDay) {
     QDate d(year, month, rng.between(lo, hi));
     // Stay within the month: past its last business day, move back.
     QDate fwd = d;
-    while (!businessDay(fwd)) fwd = fwd.addDays(1);
+    while (!businessDay(fwd))
+        fwd = fwd.addDays(1);
     if (fwd.month() == month) return fwd;
-    while (!businessDay(d)) d = d.addDays(-1);
+    while (!businessDay(d))
+        d = d.addDays(-1);
     return d;
 }
 
 const QStringList& firstNamesMale() {
     static const QStringList v = {
-        QStringLiteral("Francisco"), QStringLiteral("José"),    QStringLiteral("Antônio"),  QStringLiteral("João"),
-        QStringLiteral("Raimundo"),  QStringLiteral("Luiz"),    QStringLiteral("Carlos"),   QStringLiteral("Pedro"),
-        QStringLiteral("Paulo"),     QStringLiteral("Manoel"),  QStringLiteral("Sebastião"), QStringLiteral("Cícero"),
-        QStringLiteral("Marcos"),    QStringLiteral("Fábio"),   QStringLiteral("Tiago"),    QStringLiteral("Rômulo"),
-        QStringLiteral("Expedito"),  QStringLiteral("Valdir"),  QStringLiteral("Joaquim"),  QStringLiteral("Geraldo"),
-        QStringLiteral("Wellington"), QStringLiteral("Rogério"), QStringLiteral("Sérgio"),  QStringLiteral("Damião"),
+        QStringLiteral("Francisco"), QStringLiteral("José"),      QStringLiteral("Antônio"),
+        QStringLiteral("João"),      QStringLiteral("Raimundo"),  QStringLiteral("Luiz"),
+        QStringLiteral("Carlos"),    QStringLiteral("Pedro"),     QStringLiteral("Paulo"),
+        QStringLiteral("Manoel"),    QStringLiteral("Sebastião"), QStringLiteral("Cícero"),
+        QStringLiteral("Marcos"),    QStringLiteral("Fábio"),     QStringLiteral("Tiago"),
+        QStringLiteral("Rômulo"),    QStringLiteral("Expedito"),  QStringLiteral("Valdir"),
+        QStringLiteral("Joaquim"),   QStringLiteral("Geraldo"),   QStringLiteral("Wellington"),
+        QStringLiteral("Rogério"),   QStringLiteral("Sérgio"),    QStringLiteral("Damião"),
     };
     return v;
 }
 
 const QStringList& firstNamesFemale() {
     static const QStringList v = {
-        QStringLiteral("Maria"),     QStringLiteral("Antônia"),  QStringLiteral("Francisca"), QStringLiteral("Ana"),
-        QStringLiteral("Raimunda"),  QStringLiteral("Luzia"),    QStringLiteral("Conceição"), QStringLiteral("Fátima"),
-        QStringLiteral("Márcia"),    QStringLiteral("Cláudia"),  QStringLiteral("Juliana"),   QStringLiteral("Lúcia"),
-        QStringLiteral("Helena"),    QStringLiteral("Sônia"),    QStringLiteral("Patrícia"),  QStringLiteral("Débora"),
-        QStringLiteral("Rita"),      QStringLiteral("Socorro"),  QStringLiteral("Aparecida"), QStringLiteral("Tereza"),
+        QStringLiteral("Maria"),     QStringLiteral("Antônia"),  QStringLiteral("Francisca"),
+        QStringLiteral("Ana"),       QStringLiteral("Raimunda"), QStringLiteral("Luzia"),
+        QStringLiteral("Conceição"), QStringLiteral("Fátima"),   QStringLiteral("Márcia"),
+        QStringLiteral("Cláudia"),   QStringLiteral("Juliana"),  QStringLiteral("Lúcia"),
+        QStringLiteral("Helena"),    QStringLiteral("Sônia"),    QStringLiteral("Patrícia"),
+        QStringLiteral("Débora"),    QStringLiteral("Rita"),     QStringLiteral("Socorro"),
+        QStringLiteral("Aparecida"), QStringLiteral("Tereza"),
     };
     return v;
 }
 
 const QStringList& surnames() {
     static const QStringList v = {
-        QStringLiteral("Silva"),     QStringLiteral("Sousa"),     QStringLiteral("Oliveira"),   QStringLiteral("Lima"),
-        QStringLiteral("Pereira"),   QStringLiteral("Araújo"),    QStringLiteral("Alves"),      QStringLiteral("Rodrigues"),
-        QStringLiteral("Bezerra"),   QStringLiteral("Cavalcante"), QStringLiteral("Holanda"),   QStringLiteral("Sampaio"),
-        QStringLiteral("Pinheiro"),  QStringLiteral("Menezes"),   QStringLiteral("Albuquerque"), QStringLiteral("Feitosa"),
-        QStringLiteral("Nogueira"),  QStringLiteral("Gonçalves"), QStringLiteral("Monteiro"),   QStringLiteral("Barros"),
-        QStringLiteral("Magalhães"), QStringLiteral("Brito"),     QStringLiteral("Castro"),     QStringLiteral("Damasceno"),
-        QStringLiteral("Teixeira"),  QStringLiteral("Queiroz"),   QStringLiteral("Rocha"),      QStringLiteral("Maia"),
+        QStringLiteral("Silva"),      QStringLiteral("Sousa"),     QStringLiteral("Oliveira"),
+        QStringLiteral("Lima"),       QStringLiteral("Pereira"),   QStringLiteral("Araújo"),
+        QStringLiteral("Alves"),      QStringLiteral("Rodrigues"), QStringLiteral("Bezerra"),
+        QStringLiteral("Cavalcante"), QStringLiteral("Holanda"),   QStringLiteral("Sampaio"),
+        QStringLiteral("Pinheiro"),   QStringLiteral("Menezes"),   QStringLiteral("Albuquerque"),
+        QStringLiteral("Feitosa"),    QStringLiteral("Nogueira"),  QStringLiteral("Gonçalves"),
+        QStringLiteral("Monteiro"),   QStringLiteral("Barros"),    QStringLiteral("Magalhães"),
+        QStringLiteral("Brito"),      QStringLiteral("Castro"),    QStringLiteral("Damasceno"),
+        QStringLiteral("Teixeira"),   QStringLiteral("Queiroz"),   QStringLiteral("Rocha"),
+        QStringLiteral("Maia"),
     };
     return v;
 }
@@ -148,23 +161,23 @@ const QStringList& streets() {
 
 const QStringList& districts() {
     static const QStringList v = {
-        QStringLiteral("Centro"),       QStringLiteral("São Miguel"),     QStringLiteral("Alto da Boa Vista"),
-        QStringLiteral("Bela Vista"),   QStringLiteral("Vila Nova"),      QStringLiteral("Conjunto Esperança"),
-        QStringLiteral("Planalto"),     QStringLiteral("Várzea Grande"), QStringLiteral("Cidade Alta"),
+        QStringLiteral("Centro"),     QStringLiteral("São Miguel"),    QStringLiteral("Alto da Boa Vista"),
+        QStringLiteral("Bela Vista"), QStringLiteral("Vila Nova"),     QStringLiteral("Conjunto Esperança"),
+        QStringLiteral("Planalto"),   QStringLiteral("Várzea Grande"), QStringLiteral("Cidade Alta"),
     };
     return v;
 }
 
 const QStringList& placeNames() {
     static const QStringList v = {
-        QStringLiteral("São Francisco"),   QStringLiteral("Sertão Central"), QStringLiteral("Boa Vista"),
-        QStringLiteral("Santa Rita"),      QStringLiteral("Vale do Jaguaribe"), QStringLiteral("Cariri"),
-        QStringLiteral("Ibiapaba"),        QStringLiteral("Monte Alegre"),   QStringLiteral("Bom Jesus"),
-        QStringLiteral("Três Irmãos"),     QStringLiteral("Nordeste"),       QStringLiteral("Alvorada"),
-        QStringLiteral("Primavera"),       QStringLiteral("Santa Luzia"),    QStringLiteral("São Judas"),
-        QStringLiteral("Aroeiras"),        QStringLiteral("Juazeiro"),       QStringLiteral("Carnaúba"),
-        QStringLiteral("Sítio Umari"),     QStringLiteral("Lagoa Seca"),     QStringLiteral("Riacho Fundo"),
-        QStringLiteral("Serra Verde"),     QStringLiteral("Pau Branco"),     QStringLiteral("Olho d'Água"),
+        QStringLiteral("São Francisco"), QStringLiteral("Sertão Central"),    QStringLiteral("Boa Vista"),
+        QStringLiteral("Santa Rita"),    QStringLiteral("Vale do Jaguaribe"), QStringLiteral("Cariri"),
+        QStringLiteral("Ibiapaba"),      QStringLiteral("Monte Alegre"),      QStringLiteral("Bom Jesus"),
+        QStringLiteral("Três Irmãos"),   QStringLiteral("Nordeste"),          QStringLiteral("Alvorada"),
+        QStringLiteral("Primavera"),     QStringLiteral("Santa Luzia"),       QStringLiteral("São Judas"),
+        QStringLiteral("Aroeiras"),      QStringLiteral("Juazeiro"),          QStringLiteral("Carnaúba"),
+        QStringLiteral("Sítio Umari"),   QStringLiteral("Lagoa Seca"),        QStringLiteral("Riacho Fundo"),
+        QStringLiteral("Serra Verde"),   QStringLiteral("Pau Branco"),        QStringLiteral("Olho d'Água"),
     };
     return v;
 }
@@ -193,12 +206,14 @@ QString personName(Rng& rng, bool female, int maxLen) {
     const QString s1 = rng.pick(surnames());
     QString s2 = rng.pick(surnames());
     if (s2 == s1) s2 = surnames().at((surnames().indexOf(s1) + 1) % surnames().size());
-    static const QStringList withDa = {QStringLiteral("Silva"), QStringLiteral("Rocha"), QStringLiteral("Maia")};
-    const QString link = !rng.chance(30)             ? QStringLiteral(" ")
-                         : withDa.contains(s1)       ? QStringLiteral(" da ")
-                                                     : QStringLiteral(" de ");
+    static const QStringList withDa = {QStringLiteral("Silva"), QStringLiteral("Rocha"),
+                                       QStringLiteral("Maia")};
+    const QString link = !rng.chance(30)       ? QStringLiteral(" ")
+                         : withDa.contains(s1) ? QStringLiteral(" da ")
+                                               : QStringLiteral(" de ");
     QString full = name + link + s1 + QLatin1Char(' ') + s2;
-    if (full.size() > maxLen) full = name.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ') + s1 + QLatin1Char(' ') + s2;
+    if (full.size() > maxLen)
+        full = name.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ') + s1 + QLatin1Char(' ') + s2;
     return fit(full, maxLen);
 }
 

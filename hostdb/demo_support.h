@@ -32,7 +32,8 @@ class Rng {
     template <class T> const T& pick(const std::vector<T>& v) { return v[size_t(below(int(v.size())))]; }
     const QString& pick(const QStringList& v) { return v[below(int(v.size()))]; }
     template <class T> void shuffle(std::vector<T>& v) {
-        for (size_t i = v.size(); i > 1; --i) std::swap(v[i - 1], v[size_t(below(int(i)))]);
+        for (size_t i = v.size(); i > 1; --i)
+            std::swap(v[i - 1], v[size_t(below(int(i)))]);
     }
 
   private:
@@ -78,6 +79,8 @@ const std::vector<City>& cities();
 QString personName(Rng& rng, bool female, int maxLen = 40);
 
 // Cuts a text to a column width.
-inline QString fit(const QString& s, int width) { return s.size() <= width ? s : s.left(width).trimmed(); }
+inline QString fit(const QString& s, int width) {
+    return s.size() <= width ? s : s.left(width).trimmed();
+}
 
 } // namespace velm::hostdb::demo

@@ -19,8 +19,8 @@ void loadHostSchema(db::Connection& conn) {
         try {
             tx.executeImmediate(sql);
         } catch (const db::DbError& e) {
-            throw db::DbError(e.message() + QStringLiteral("\n-- in statement:\n") + sql.left(400), e.sqlcode(),
-                              e.gdscode());
+            throw db::DbError(e.message() + QStringLiteral("\n-- in statement:\n") + sql.left(400),
+                              e.sqlcode(), e.gdscode());
         }
         // Objects must exist before later statements (views, procedures) refer to them.
         if (sql.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive) ||
@@ -38,7 +38,8 @@ void createStandIn(const StandInOptions& o) {
     if (target.exists() && !o.replace)
         throw std::runtime_error(QStringLiteral("database already exists: %1").arg(o.path).toStdString());
     if (!QDir().mkpath(target.absolutePath()))
-        throw std::runtime_error(QStringLiteral("cannot create folder %1").arg(target.absolutePath()).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("cannot create folder %1").arg(target.absolutePath()).toStdString());
     const QString part = target.absoluteFilePath() + QStringLiteral(".part");
     QFile::remove(part);
 
@@ -70,7 +71,8 @@ void createStandIn(const StandInOptions& o) {
     }
     if (!QFile::rename(part, target.absoluteFilePath())) {
         QFile::remove(part);
-        throw std::runtime_error(QStringLiteral("cannot move the new database to %1").arg(o.path).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("cannot move the new database to %1").arg(o.path).toStdString());
     }
 }
 

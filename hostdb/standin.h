@@ -11,10 +11,10 @@ class Connection;
 namespace velm::hostdb {
 
 struct StandInOptions {
-    QString path;     // database file to create (embedded engine)
-    int year = 2015;  // exercise year of the data
+    QString path;    // database file to create (embedded engine)
+    int year = 2015; // exercise year of the data
     bool demo = false;
-    int scale = 1;    // volume multiplier of the demo data
+    int scale = 1; // volume multiplier of the demo data
     bool replace = false;
 };
 

@@ -22,14 +22,18 @@ struct Tabela {
 
 Tabela tabela(Fonte f) {
     switch (f) {
-    case Fonte::Dotacao: return {"DESALD S   INNER JOIN DESDIS D ON D.FICHA = S.FICHA", "S.VALOR", "S.DTLAN"};
-    case Fonte::Empenho: return {"DESPES E   INNER JOIN DESDIS D ON D.FICHA = E.FICHA", "E.VADEM", "E.DATAE"};
+    case Fonte::Dotacao:
+        return {"DESALD S   INNER JOIN DESDIS D ON D.FICHA = S.FICHA", "S.VALOR", "S.DTLAN"};
+    case Fonte::Empenho:
+        return {"DESPES E   INNER JOIN DESDIS D ON D.FICHA = E.FICHA", "E.VADEM", "E.DATAE"};
     case Fonte::Liquidacao:
-        return {"VIEWLIQ L   INNER JOIN DESPES P ON P.PKEMP = L.PKEMP   INNER JOIN DESDIS D ON D.FICHA = P.FICHA",
-                "L.VADEM", "L.DATAE"};
+        return {
+            "VIEWLIQ L   INNER JOIN DESPES P ON P.PKEMP = L.PKEMP   INNER JOIN DESDIS D ON D.FICHA = P.FICHA",
+            "L.VADEM", "L.DATAE"};
     case Fonte::Pagamento:
-        return {"DESSUB L   INNER JOIN DESPES P ON P.PKEMP = L.PKEMP   INNER JOIN DESDIS D ON D.FICHA = P.FICHA",
-                "L.VADEM", "L.DTPAG"};
+        return {
+            "DESSUB L   INNER JOIN DESPES P ON P.PKEMP = L.PKEMP   INNER JOIN DESDIS D ON D.FICHA = P.FICHA",
+            "L.VADEM", "L.DTPAG"};
     }
     return {};
 }
@@ -44,10 +48,14 @@ enum class Condicao {
 
 QString textoCondicao(Condicao c) {
     switch (c) {
-    case Condicao::Nenhuma: break;
-    case Condicao::ForaRemanejamento: return QStringLiteral("(S.IE <> 8 AND S.IE <> 9)");
-    case Condicao::Remanejamento: return QStringLiteral("(S.IE = 8 OR S.IE = 9)");
-    case Condicao::Orcamentaria: return QStringLiteral("(D.EXTRA = 'N')");
+    case Condicao::Nenhuma:
+        break;
+    case Condicao::ForaRemanejamento:
+        return QStringLiteral("(S.IE <> 8 AND S.IE <> 9)");
+    case Condicao::Remanejamento:
+        return QStringLiteral("(S.IE = 8 OR S.IE = 9)");
+    case Condicao::Orcamentaria:
+        return QStringLiteral("(D.EXTRA = 'N')");
     }
     return {};
 }
@@ -59,19 +67,24 @@ struct Figura {
     Valor coluna;
     const char* nome; // value name of the per-line statement
     Fonte fonte;
-    bool mes;         // within the month; else up to its last day
-    bool positivo;    // amount > 0; else amount < 0
+    bool mes;      // within the month; else up to its last day
+    bool positivo; // amount > 0; else amount < 0
     Condicao condicao;
     bool negada;
 };
 
-constexpr bool Mes = true, Acumulado = false, Positivo = true, Negativo = false, Negada = true, Direta = false;
+constexpr bool Mes = true, Acumulado = false, Positivo = true, Negativo = false, Negada = true,
+               Direta = false;
 
 const std::array<Figura, 20> kFiguras = {{
-    {VLRSUPLEMENTADO_MES, "VALOR_SUPLEMENTADO_MES", Fonte::Dotacao, Mes, Positivo, Condicao::ForaRemanejamento, Direta},
-    {VLRSUPLEMENTADO, "VALOR_SUPLEMENTADO", Fonte::Dotacao, Acumulado, Positivo, Condicao::ForaRemanejamento, Direta},
-    {VLRANULACAODOTAC_MES, "VALOR_ANULACAO_MES", Fonte::Dotacao, Mes, Negativo, Condicao::ForaRemanejamento, Negada},
-    {VLRANULACAODOTAC, "VALOR_ANULACAO", Fonte::Dotacao, Acumulado, Negativo, Condicao::ForaRemanejamento, Negada},
+    {VLRSUPLEMENTADO_MES, "VALOR_SUPLEMENTADO_MES", Fonte::Dotacao, Mes, Positivo,
+     Condicao::ForaRemanejamento, Direta},
+    {VLRSUPLEMENTADO, "VALOR_SUPLEMENTADO", Fonte::Dotacao, Acumulado, Positivo, Condicao::ForaRemanejamento,
+     Direta},
+    {VLRANULACAODOTAC_MES, "VALOR_ANULACAO_MES", Fonte::Dotacao, Mes, Negativo, Condicao::ForaRemanejamento,
+     Negada},
+    {VLRANULACAODOTAC, "VALOR_ANULACAO", Fonte::Dotacao, Acumulado, Negativo, Condicao::ForaRemanejamento,
+     Negada},
     {VLRSUBTRAIDO_MES, "VALOR_SUBTRAIDO_MES", Fonte::Dotacao, Mes, Negativo, Condicao::Remanejamento, Negada},
     {VLRSUBTRAIDO, "VALOR_SUBTRAIDO", Fonte::Dotacao, Acumulado, Negativo, Condicao::Remanejamento, Negada},
     {VLRACRESCIMO_MES, "VALOR_ACRESCIMO_MES", Fonte::Dotacao, Mes, Positivo, Condicao::Remanejamento, Direta},
@@ -90,7 +103,8 @@ const std::array<Figura, 20> kFiguras = {{
     {VLRESTORNOPAG, "VALOR_ESTORNO_PAGO", Fonte::Pagamento, Acumulado, Negativo, Condicao::Nenhuma, Negada},
 }};
 
-constexpr std::array<Fonte, 4> kFontes = {Fonte::Dotacao, Fonte::Empenho, Fonte::Liquidacao, Fonte::Pagamento};
+constexpr std::array<Fonte, 4> kFontes = {Fonte::Dotacao, Fonte::Empenho, Fonte::Liquidacao,
+                                          Fonte::Pagamento};
 
 // The six text codes a movement must share with the line (besides the entity).
 const std::array<const char*, 6> kCodigos = {"FUNCAO", "SUBFUNCAO", "PROGRAMA", "PROJATIV", "ACAO", "CATEC"};
@@ -98,7 +112,8 @@ const std::array<const char*, 6> kCodigos = {"FUNCAO", "SUBFUNCAO", "PROGRAMA", 
 // Trailing blanks do not count when the database compares texts.
 QString semBrancosFinais(const QString& s) {
     qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1) == QLatin1Char(' ')) --n;
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
     return s.left(n);
 }
 
@@ -120,8 +135,8 @@ using Valores = std::array<Decimal, NumValores>;
 struct Linha {
     LinhaQuadro row;
     Decimal dotac;
-    Chave chave;             // the line's codes as the movements are looked for
-    db::Params parametros;   // the same codes, bound to the per-line statements
+    Chave chave;           // the line's codes as the movements are looked for
+    db::Params parametros; // the same codes, bound to the per-line statements
 };
 
 QString corta(const QString& s, int width) {
@@ -161,8 +176,8 @@ bool antes(const LinhaQuadro& a, const LinhaQuadro& b) {
     if (int c = comparaTexto(a.ORGAO, b.ORGAO)) return c < 0;
     if (int c = comparaUnidade(a.UNIDADE, b.UNIDADE)) return c < 0;
     if (a.EMPRESA != b.EMPRESA) return a.EMPRESA < b.EMPRESA;
-    for (auto campo : {&LinhaQuadro::FUNCAO, &LinhaQuadro::SUBFUNCAO, &LinhaQuadro::PROGRAMA, &LinhaQuadro::PROJATIV,
-                       &LinhaQuadro::ACAO, &LinhaQuadro::CATEC}) {
+    for (auto campo : {&LinhaQuadro::FUNCAO, &LinhaQuadro::SUBFUNCAO, &LinhaQuadro::PROGRAMA,
+                       &LinhaQuadro::PROJATIV, &LinhaQuadro::ACAO, &LinhaQuadro::CATEC}) {
         if (int c = comparaTexto(a.*campo, b.*campo)) return c < 0;
     }
     return false;
@@ -171,13 +186,29 @@ bool antes(const LinhaQuadro& a, const LinhaQuadro& b) {
 } // namespace
 
 QString nomeValor(Valor v) {
-    static const std::array<const char*, NumValores> nomes = {
-        "VLRORCAMENTO",     "VLRSUPLEMENTADO_MES", "VLRSUPLEMENTADO",   "VLRANULACAODOTAC_MES",
-        "VLRANULACAODOTAC", "VLRSUBTRAIDO_MES",    "VLRSUBTRAIDO",      "VLRACRESCIMO_MES",
-        "VLRACRESCIMO",     "VLRSALDODOTAC",       "VLREMPENHO_MES",    "VLREMPENHO",
-        "VLRANULACAOEMP_MES", "VLRANULACAOEMP",    "VLREMPPAGAR",       "VLRLIQ_MES",
-        "VLRLIQ",           "VLRESTORNOLIQ_MES",   "VLRESTORNOLIQ",     "VLRPAGO_MES",
-        "VLRPAGO",          "VLRESTORNOPAG_MES",   "VLRESTORNOPAG"};
+    static const std::array<const char*, NumValores> nomes = {"VLRORCAMENTO",
+                                                              "VLRSUPLEMENTADO_MES",
+                                                              "VLRSUPLEMENTADO",
+                                                              "VLRANULACAODOTAC_MES",
+                                                              "VLRANULACAODOTAC",
+                                                              "VLRSUBTRAIDO_MES",
+                                                              "VLRSUBTRAIDO",
+                                                              "VLRACRESCIMO_MES",
+                                                              "VLRACRESCIMO",
+                                                              "VLRSALDODOTAC",
+                                                              "VLREMPENHO_MES",
+                                                              "VLREMPENHO",
+                                                              "VLRANULACAOEMP_MES",
+                                                              "VLRANULACAOEMP",
+                                                              "VLREMPPAGAR",
+                                                              "VLRLIQ_MES",
+                                                              "VLRLIQ",
+                                                              "VLRESTORNOLIQ_MES",
+                                                              "VLRESTORNOLIQ",
+                                                              "VLRPAGO_MES",
+                                                              "VLRPAGO",
+                                                              "VLRESTORNOPAG_MES",
+                                                              "VLRESTORNOPAG"};
     return (v >= 0 && v < NumValores) ? QString::fromLatin1(nomes[size_t(v)]) : QString();
 }
 
@@ -186,14 +217,19 @@ QString textoAguarde() {
 }
 
 QString TBalanceteDespesa::consultaPrincipal(const QString& empresa) const {
-    return QStringLiteral(
-               "SELECT   D.ORGAO,   D.UNIDADE,   E.EMPRESA,   D.FUNCAO,   D.SUBFUNCAO,   D.PROGRAMA,   D.PROJATIV,   "
-               "D.ACAO,   D.CATEC,    CASE      WHEN FGT.FONTIPO = '1' THEN '1'      ELSE '2'    END as GrupoFonte,   "
-               "FC.FONCODIGOTCE as EspecFonte,   SUM(D.DOTAC) AS \"DOTAC\" FROM   DESDIS D   INNER JOIN TABCATEC T        "
-               "ON T.CATEC      = D.CATEC   INNER JOIN TABEMPRESA E      ON E.EMPRESA    = D.EMPRESA   INNER JOIN "
-               "TABPROJATIV P     ON P.PROJATIV   = D.PROJATIV   LEFT JOIN FONGRUPO FG ON FG.FONGRUPO = D.FONGRUPO   "
-               "LEFT JOIN FONGRUPOTIPO FGT ON FGT.FONTIPO = FG.FONTIPO   LEFT JOIN FONCODIGO FC ON FC.FONCODIGO = "
-               "D.FONCODIGO WHERE   (D.EXTRA = 'N')   AND (D.EMPRESA IN (") +
+    return QStringLiteral("SELECT   D.ORGAO,   D.UNIDADE,   E.EMPRESA,   D.FUNCAO,   D.SUBFUNCAO,   "
+                          "D.PROGRAMA,   D.PROJATIV,   "
+                          "D.ACAO,   D.CATEC,    CASE      WHEN FGT.FONTIPO = '1' THEN '1'      ELSE '2'    "
+                          "END as GrupoFonte,   "
+                          "FC.FONCODIGOTCE as EspecFonte,   SUM(D.DOTAC) AS \"DOTAC\" FROM   DESDIS D   "
+                          "INNER JOIN TABCATEC T        "
+                          "ON T.CATEC      = D.CATEC   INNER JOIN TABEMPRESA E      ON E.EMPRESA    = "
+                          "D.EMPRESA   INNER JOIN "
+                          "TABPROJATIV P     ON P.PROJATIV   = D.PROJATIV   LEFT JOIN FONGRUPO FG ON "
+                          "FG.FONGRUPO = D.FONGRUPO   "
+                          "LEFT JOIN FONGRUPOTIPO FGT ON FGT.FONTIPO = FG.FONTIPO   LEFT JOIN FONCODIGO FC "
+                          "ON FC.FONCODIGO = "
+                          "D.FONCODIGO WHERE   (D.EXTRA = 'N')   AND (D.EMPRESA IN (") +
            empresa + QStringLiteral(")) GROUP BY 1,2,3,4,5,6,7,8,9,10,11");
 }
 
@@ -205,15 +241,20 @@ QStringList TBalanceteDespesa::consultasPorLinha(qint64 empresa) const {
         QString sql = QStringLiteral("SELECT   COALESCE(SUM(") + valor + QStringLiteral("), 0)") +
                       (f.negada ? QStringLiteral(" * -1 ") : QStringLiteral(" ")) + QLatin1String(f.nome) +
                       QStringLiteral(" FROM   ") + QLatin1String(t.from) +
-                      QStringLiteral(" WHERE    D.EMPRESA      = ") + QString::number(empresa) + QLatin1Char(' ');
+                      QStringLiteral(" WHERE    D.EMPRESA      = ") + QString::number(empresa) +
+                      QLatin1Char(' ');
         for (const char* c : kCodigos)
-            sql += QStringLiteral("   AND D.") + QString::fromLatin1(c).leftJustified(13) + QStringLiteral("= ? ");
+            sql += QStringLiteral("   AND D.") + QString::fromLatin1(c).leftJustified(13) +
+                   QStringLiteral("= ? ");
         if (f.mes)
             sql += QStringLiteral("   AND (") + data + QStringLiteral(" >= ") + DataInicialBalancete +
-                   QStringLiteral(" AND ") + data + QStringLiteral(" <= ") + DataFinalBalancete + QStringLiteral(") ");
+                   QStringLiteral(" AND ") + data + QStringLiteral(" <= ") + DataFinalBalancete +
+                   QStringLiteral(") ");
         else
-            sql += QStringLiteral("   AND (") + data + QStringLiteral(" <= ") + DataFinalBalancete + QStringLiteral(") ");
-        sql += QStringLiteral("   AND (") + valor + (f.positivo ? QStringLiteral(" > 0 )") : QStringLiteral(" < 0 )"));
+            sql += QStringLiteral("   AND (") + data + QStringLiteral(" <= ") + DataFinalBalancete +
+                   QStringLiteral(") ");
+        sql += QStringLiteral("   AND (") + valor +
+               (f.positivo ? QStringLiteral(" > 0 )") : QStringLiteral(" < 0 )"));
         if (f.condicao != Condicao::Nenhuma) sql += QStringLiteral("   AND ") + textoCondicao(f.condicao);
         out << sql;
     }
@@ -225,20 +266,24 @@ QStringList TBalanceteDespesa::consultasAgrupadas(const QString& empresa) const 
     for (Fonte fonte : kFontes) {
         const Tabela t = tabela(fonte);
         const QString valor = QLatin1String(t.valor), data = QLatin1String(t.data);
-        QString sql = QStringLiteral("SELECT   D.EMPRESA,   D.FUNCAO,   D.SUBFUNCAO,   D.PROGRAMA,   D.PROJATIV,   "
-                                     "D.ACAO,   D.CATEC");
+        QString sql =
+            QStringLiteral("SELECT   D.EMPRESA,   D.FUNCAO,   D.SUBFUNCAO,   D.PROGRAMA,   D.PROJATIV,   "
+                           "D.ACAO,   D.CATEC");
         for (const Figura& f : kFiguras) {
             if (f.fonte != fonte) continue;
             QStringList cond;
-            if (f.mes) cond << QStringLiteral("(") + data + QStringLiteral(" >= ") + DataInicialBalancete + QLatin1Char(')');
-            cond << QStringLiteral("(") + valor + (f.positivo ? QStringLiteral(" > 0)") : QStringLiteral(" < 0)"));
+            if (f.mes)
+                cond << QStringLiteral("(") + data + QStringLiteral(" >= ") + DataInicialBalancete +
+                            QLatin1Char(')');
+            cond << QStringLiteral("(") + valor +
+                        (f.positivo ? QStringLiteral(" > 0)") : QStringLiteral(" < 0)"));
             if (f.condicao != Condicao::Nenhuma) cond << textoCondicao(f.condicao);
-            sql += QStringLiteral(",   SUM(CASE WHEN ") + cond.join(QStringLiteral(" AND ")) + QStringLiteral(" THEN ") +
-                   valor + QStringLiteral(" END) AS ") + QLatin1String(f.nome);
+            sql += QStringLiteral(",   SUM(CASE WHEN ") + cond.join(QStringLiteral(" AND ")) +
+                   QStringLiteral(" THEN ") + valor + QStringLiteral(" END) AS ") + QLatin1String(f.nome);
         }
         sql += QStringLiteral(" FROM   ") + QLatin1String(t.from) + QStringLiteral(" WHERE   (") + data +
-               QStringLiteral(" <= ") + DataFinalBalancete + QStringLiteral(")   AND (D.EMPRESA IN (") + empresa +
-               QStringLiteral(")) GROUP BY 1, 2, 3, 4, 5, 6, 7");
+               QStringLiteral(" <= ") + DataFinalBalancete + QStringLiteral(")   AND (D.EMPRESA IN (") +
+               empresa + QStringLiteral(")) GROUP BY 1, 2, 3, 4, 5, 6, 7");
         out << sql;
     }
     return out;
@@ -257,9 +302,10 @@ Estatisticas TBalanceteDespesa::GeraQuadro(std::vector<LinhaQuadro>& CDS, const 
     // The allocation lines.
     const QString principal = consultaPrincipal(EMPRESA);
     if (host_)
-        host_->sqlText(QStringLiteral(" \n-- ############ 302 - BALANCETES DE DESPESAS ORÇAMENTÁRIAS (BD.BAL) "
-                                      "############\n \n") +
-                       principal);
+        host_->sqlText(
+            QStringLiteral(" \n-- ############ 302 - BALANCETES DE DESPESAS ORÇAMENTÁRIAS (BD.BAL) "
+                           "############\n \n") +
+            principal);
     const QString referencia = DataInicialBalancete.mid(7, 4) + DataInicialBalancete.mid(4, 2);
     std::vector<Linha> linhas;
     for (const db::Row& r : tx_.query(principal)) {
@@ -295,11 +341,13 @@ Estatisticas TBalanceteDespesa::GeraQuadro(std::vector<LinhaQuadro>& CDS, const 
 
     auto completa = [&](Linha& l, const Valores& mov) {
         LinhaQuadro& q = l.row;
-        for (const Figura& f : kFiguras) q[f.coluna] = mov[size_t(f.coluna)];
+        for (const Figura& f : kFiguras)
+            q[f.coluna] = mov[size_t(f.coluna)];
         q[VLRORCAMENTO] = l.dotac;
-        q[VLRSALDODOTAC] = sim::ArredondaValor(2, l.dotac + q[VLRSUPLEMENTADO] + q[VLRACRESCIMO] - q[VLRANULACAODOTAC] -
-                                                 q[VLRSUBTRAIDO]);
-        q[VLREMPPAGAR] = sim::ArredondaValor(2, (q[VLREMPENHO] - q[VLRANULACAOEMP]) - (q[VLRPAGO] - q[VLRESTORNOPAG]));
+        q[VLRSALDODOTAC] = sim::ArredondaValor(2, l.dotac + q[VLRSUPLEMENTADO] + q[VLRACRESCIMO] -
+                                                      q[VLRANULACAODOTAC] - q[VLRSUBTRAIDO]);
+        q[VLREMPPAGAR] =
+            sim::ArredondaValor(2, (q[VLREMPENHO] - q[VLRANULACAOEMP]) - (q[VLRPAGO] - q[VLRESTORNOPAG]));
         CDS.push_back(q);
     };
 
@@ -359,17 +407,17 @@ Estatisticas TBalanceteDespesa::GeraQuadro(std::vector<LinhaQuadro>& CDS, const 
 }
 
 QString diferenca(const std::vector<LinhaQuadro>& a, const std::vector<LinhaQuadro>& b) {
-    if (a.size() != b.size())
-        return QStringLiteral("linhas: %1 <> %2").arg(a.size()).arg(b.size());
+    if (a.size() != b.size()) return QStringLiteral("linhas: %1 <> %2").arg(a.size()).arg(b.size());
     for (size_t i = 0; i < a.size(); ++i) {
         const LinhaQuadro& x = a[i];
         const LinhaQuadro& y = b[i];
         if (x == y) continue;
-        const QString linha = QStringLiteral("linha %1 (%2/%3/%4 %5.%6.%7.%8%9.%10.%11): ")
-                                  .arg(i + 1)
-                                  .arg(x.ORGAO, x.UNIDADE)
-                                  .arg(x.EMPRESA)
-                                  .arg(x.FUNCAO, x.SUBFUNCAO, x.PROGRAMA, x.PROJTIP, x.PROJATIV, x.ACAO, x.CATEC);
+        const QString linha =
+            QStringLiteral("linha %1 (%2/%3/%4 %5.%6.%7.%8%9.%10.%11): ")
+                .arg(i + 1)
+                .arg(x.ORGAO, x.UNIDADE)
+                .arg(x.EMPRESA)
+                .arg(x.FUNCAO, x.SUBFUNCAO, x.PROGRAMA, x.PROJTIP, x.PROJATIV, x.ACAO, x.CATEC);
         for (int v = 0; v < NumValores; ++v) {
             if (x.valores[size_t(v)] != y.valores[size_t(v)])
                 return linha + nomeValor(Valor(v)) + QLatin1Char(' ') + x.valores[size_t(v)].toString(2) +

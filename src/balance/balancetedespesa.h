@@ -95,7 +95,7 @@ struct Estatisticas {
     Metodo metodo = Metodo::Agrupado;
     qint64 comandos = 0; // statements sent (Connection::statementCount delta)
     double segundos = 0;
-    int linhas = 0;      // rows of the table
+    int linhas = 0; // rows of the table
 };
 
 // The wait text shown (as the current-file label) while the table is built.
@@ -105,8 +105,7 @@ class TBalanceteDespesa {
   public:
     // The statements run in `tx`; progress, the wait text and the main query
     // (for the "SQL do Arquivo" tab) go to `host` when there is one.
-    explicit TBalanceteDespesa(db::Transaction& tx, engine::RunHost* host = nullptr)
-        : tx_(tx), host_(host) {}
+    explicit TBalanceteDespesa(db::Transaction& tx, engine::RunHost* host = nullptr) : tx_(tx), host_(host) {}
 
     // Set by the caller before each call.
     QString ExercicioBalancete;   // exercise year (not used by the table)

@@ -4,8 +4,8 @@
 
 #include "cli/commands.h"
 #include "core/catalogue.h"
-#include "core/recordgroups.h"
 #include "core/hostconfig.h"
+#include "core/recordgroups.h"
 #include "db/hostdatabase.h"
 #include "engine/archive.h"
 #include "engine/simrun.h"
@@ -32,7 +32,7 @@ namespace {
 // Unbuffered writes to stderr, so progress shows as it happens and nothing is
 // lost at exit.
 class ErrStream {
-public:
+  public:
     ErrStream& operator<<(const QString& s) {
         buf_ += s;
         return *this;
@@ -48,7 +48,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     QString buf_;
 };
 
@@ -104,8 +104,8 @@ int exitCode(Outcome o) {
 
 void CliHost::message(const QString& text, const QString& title, Icon icon) {
     const char* kind = icon == Icon::Error ? "ERRO" : icon == Icon::Warning ? "AVISO" : "INFO";
-    err() << "[" << kind << "] " << title << ": " << QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))
-          << Qt::endl;
+    err() << "[" << kind << "] " << title << ": "
+          << QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')) << Qt::endl;
     messages.append(QJsonObject{{"title", title}, {"text", text}, {"icon", kind}});
 }
 
@@ -120,7 +120,8 @@ void CliHost::currentFile(const QString& codeAndTitle) {
 }
 
 void CliHost::statusRowChanged(int, const StatusRow& row) {
-    if (!quiet) err() << "  " << row.arquivo << "  linhas: " << (row.linhas.isEmpty() ? "-" : row.linhas) << Qt::endl;
+    if (!quiet)
+        err() << "  " << row.arquivo << "  linhas: " << (row.linhas.isEmpty() ? "-" : row.linhas) << Qt::endl;
 }
 
 std::optional<GenerateOptions> parseGenerateOptions(const QStringList& args, int* exitCode) {
@@ -151,8 +152,8 @@ std::optional<GenerateOptions> parseGenerateOptions(const QStringList& args, int
     opt("output", "Output directory (files go to its PAAAA sub-folder).", "DIR");
     opt("work-dir", "Folder for the saved datasets when the program folder is not writable.", "DIR");
     opt("json", "Write the run report as JSON.", "FILE");
-    opt("print-dir", "Write the cover letter, the label and (with errors) the error report as PDF files here.",
-        "DIR");
+    opt("print-dir",
+        "Write the cover letter, the label and (with errors) the error report as PDF files here.", "DIR");
     opt("year", "Exercise year (default: the host client's).", "YYYY");
     opt("quiet", "No progress on stderr.");
     opt("stats", "Print statements, seconds and rows per file on stderr.");
@@ -172,8 +173,7 @@ std::optional<GenerateOptions> parseGenerateOptions(const QStringList& args, int
 
     const bool hasProgram = p.isSet(QStringLiteral("program-dir"));
     const bool hasDatabase = p.isSet(QStringLiteral("database"));
-    if (hasProgram == hasDatabase)
-        return refuse(QStringLiteral("give either --program-dir or --database"));
+    if (hasProgram == hasDatabase) return refuse(QStringLiteral("give either --program-dir or --database"));
     if (val("output").isEmpty()) return refuse(QStringLiteral("--output DIR is required"));
 
     GenerateOptions o;
@@ -186,14 +186,12 @@ std::optional<GenerateOptions> parseGenerateOptions(const QStringList& args, int
     for (int i = 0; i < referenciaItems().size(); ++i)
         if (!ref.isEmpty() && referenciaItems()[i].startsWith(ref.rightJustified(2, QLatin1Char('0'))))
             rp.referencia = i;
-    if (!ref.isEmpty() && rp.referencia < 0)
-        return refuse(QStringLiteral("invalid --reference: ") + ref);
+    if (!ref.isEmpty() && rp.referencia < 0) return refuse(QStringLiteral("invalid --reference: ") + ref);
     const QString party = val("party").toUpper();
     rp.responsavel = -1;
     for (int i = 0; i < responsavelItems().size(); ++i)
         if (!party.isEmpty() && responsavelItems()[i].startsWith(party)) rp.responsavel = i;
-    if (!party.isEmpty() && rp.responsavel < 0)
-        return refuse(QStringLiteral("invalid --party: ") + party);
+    if (!party.isEmpty() && rp.responsavel < 0) return refuse(QStringLiteral("invalid --party: ") + party);
     const QString type = val("type").toUpper();
     rp.tipoEnvio = -1;
     for (int i = 0; i < tipoEnvioItems().size(); ++i)
@@ -228,8 +226,10 @@ std::optional<GenerateOptions> parseGenerateOptions(const QStringList& args, int
     }
 
     // Where the saved datasets go.
-    if (hasProgram) o.programDir = QDir(val("program-dir")).absolutePath();
-    else o.database = val("database");
+    if (hasProgram)
+        o.programDir = QDir(val("program-dir")).absolutePath();
+    else
+        o.database = val("database");
     rp.programDir = o.programDir;
     rp.workDir = val("work-dir");
     if (rp.workDir.isEmpty()) rp.workDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -273,14 +273,14 @@ void printSummary(const GenerateOptions& o, const GenerateRun& g) {
         out << r.arquivo << "\t" << r.descricao << "\t" << (r.linhas.isEmpty() ? "-" : r.linhas) << "\t"
             << statusCaption(r.estado) << "\t" << r.caminho << Qt::endl;
     for (const LogRow& l : run.log().rows())
-        out << l.status << "\t" << l.tipo << "\t" << l.seq << "\t" << l.id << "\t" << l.erro << "\t" << l.corrigir
-            << "\t" << l.solucao << Qt::endl;
+        out << l.status << "\t" << l.tipo << "\t" << l.seq << "\t" << l.id << "\t" << l.erro << "\t"
+            << l.corrigir << "\t" << l.solucao << Qt::endl;
     if (!result.archivePath.isEmpty()) out << "Arquivo compactado: " << result.archivePath << Qt::endl;
     if (o.stats) {
         err() << "file\tstatements\tseconds\trows" << Qt::endl;
         for (const FileStats& s : result.files)
-            err() << s.file << "\t" << s.statements << "\t" << QString::number(s.seconds, 'f', 3) << "\t" << s.rows
-                  << Qt::endl;
+            err() << s.file << "\t" << s.statements << "\t" << QString::number(s.seconds, 'f', 3) << "\t"
+                  << s.rows << Qt::endl;
     }
 }
 
@@ -309,7 +309,8 @@ bool writePrints(const GenerateOptions& o, GenerateRun& g) {
             g.host->message(error, QStringLiteral("Atenção"), Icon::Warning);
         } else {
             failed = true;
-            fail(QStringLiteral("não foi possível gravar ") + QDir(dir).filePath(name) + QStringLiteral(": ") + error);
+            fail(QStringLiteral("não foi possível gravar ") + QDir(dir).filePath(name) +
+                 QStringLiteral(": ") + error);
         }
     };
     QString error;
@@ -317,7 +318,8 @@ bool writePrints(const GenerateOptions& o, GenerateRun& g) {
                                       o.run.hoje.isValid() ? o.run.hoje : QDate::currentDate(), &error);
     report(QStringLiteral("OFICIO.pdf"), ok, error);
     error.clear();
-    ok = reports::writeEtiquetaPdf(QDir(dir).filePath(QStringLiteral("ETIQUETA.pdf")), run.cover().etiqueta, &error);
+    ok = reports::writeEtiquetaPdf(QDir(dir).filePath(QStringLiteral("ETIQUETA.pdf")), run.cover().etiqueta,
+                                   &error);
     report(QStringLiteral("ETIQUETA.pdf"), ok, error);
     if (run.log().totalErros() > 0) {
         error.clear();

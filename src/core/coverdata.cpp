@@ -4,17 +4,20 @@
 
 namespace velm {
 namespace {
-DataField f(const char* n, const char* t, int w = 0) { return {QLatin1String(n), QLatin1String(t), w}; }
+DataField f(const char* n, const char* t, int w = 0) {
+    return {QLatin1String(n), QLatin1String(t), w};
+}
 } // namespace
 
 bool CoverData::saveOficio(const QString& path, QString* error) const {
     DataPacket p;
-    p.fields = {f("CODIGO", "string", 3),      f("ORDEM", "integer"),       f("TIPO", "string", 20),
-                f("ARQUIVO", "string", 20),    f("DESCRICAO", "string", 80), f("LINHAS", "integer"),
-                f("VALOR", "money"),           f("OBS", "string", 80)};
+    p.fields = {f("CODIGO", "string", 3),   f("ORDEM", "integer"),        f("TIPO", "string", 20),
+                f("ARQUIVO", "string", 20), f("DESCRICAO", "string", 80), f("LINHAS", "integer"),
+                f("VALOR", "money"),        f("OBS", "string", 80)};
     for (const OficioRow& r : oficio)
         p.rows.push_back({r.codigo.left(3), QString::number(r.ordem), r.tipo.left(20), r.arquivo.left(20),
-                          r.descricao.left(80), QString::number(r.linhas), r.valor.toString(2), r.obs.left(80)});
+                          r.descricao.left(80), QString::number(r.linhas), r.valor.toString(2),
+                          r.obs.left(80)});
     return p.save(path, error);
 }
 
@@ -40,7 +43,8 @@ bool CoverData::loadOficio(const QString& path, QString* error) {
 bool CoverData::saveEntidades(const QString& path, QString* error) const {
     DataPacket p;
     p.fields = {f("CODIGO", "string", 6), f("NOME", "string", 80), f("LOTE", "string", 10)};
-    for (const EntidadeRow& r : entidades) p.rows.push_back({r.codigo.left(6), r.nome.left(80), r.lote.left(10)});
+    for (const EntidadeRow& r : entidades)
+        p.rows.push_back({r.codigo.left(6), r.nome.left(80), r.lote.left(10)});
     return p.save(path, error);
 }
 
@@ -56,8 +60,8 @@ bool CoverData::loadEntidades(const QString& path, QString* error) {
 
 bool CoverData::saveEtiqueta(const QString& path, QString* error) const {
     DataPacket p;
-    p.fields = {f("LISTA", "memo", 255),    f("MUNICIPIO", "string", 80), f("ENTIDADE", "string", 80),
-                f("DISCO", "string", 80),   f("BACKUP", "string", 80),    f("PREFEITO", "string", 80)};
+    p.fields = {f("LISTA", "memo", 255),  f("MUNICIPIO", "string", 80), f("ENTIDADE", "string", 80),
+                f("DISCO", "string", 80), f("BACKUP", "string", 80),    f("PREFEITO", "string", 80)};
     if (etiqueta) {
         const EtiquetaRow& e = *etiqueta;
         p.rows.push_back({e.lista.left(255), e.municipio.left(80), e.entidade.left(80), e.disco.left(80),
@@ -71,9 +75,10 @@ bool CoverData::loadEtiqueta(const QString& path, QString* error) {
     if (!p.load(path, error)) return false;
     etiqueta.reset();
     if (!p.rows.empty()) {
-        etiqueta = EtiquetaRow{p.value(0, QStringLiteral("LISTA")),    p.value(0, QStringLiteral("MUNICIPIO")),
-                               p.value(0, QStringLiteral("ENTIDADE")), p.value(0, QStringLiteral("DISCO")),
-                               p.value(0, QStringLiteral("BACKUP")),   p.value(0, QStringLiteral("PREFEITO"))};
+        etiqueta =
+            EtiquetaRow{p.value(0, QStringLiteral("LISTA")),    p.value(0, QStringLiteral("MUNICIPIO")),
+                        p.value(0, QStringLiteral("ENTIDADE")), p.value(0, QStringLiteral("DISCO")),
+                        p.value(0, QStringLiteral("BACKUP")),   p.value(0, QStringLiteral("PREFEITO"))};
     }
     return true;
 }

@@ -9,7 +9,9 @@ namespace velm::cp1252 {
 // Decodes every byte; the five bytes that Windows-1252 leaves undefined map to
 // the C1 control of the same value, as Windows itself does.
 QString decode(const QByteArray& bytes);
-inline QString decode(const char* data, qsizetype size) { return decode(QByteArray::fromRawData(data, size)); }
+inline QString decode(const char* data, qsizetype size) {
+    return decode(QByteArray::fromRawData(data, size));
+}
 
 // Encodes; characters the code page cannot hold become '?' and set *lossy.
 QByteArray encode(const QString& text, bool* lossy = nullptr);

@@ -6,13 +6,19 @@
 namespace velm {
 namespace {
 // The dataset cuts texts to its field sizes.
-QString cut(const QString& s, int n) { return s.left(n); }
+QString cut(const QString& s, int n) {
+    return s.left(n);
+}
 
 std::vector<DataField> logFields() {
-    return {{QStringLiteral("SEQ"), QStringLiteral("integer"), 0},  {QStringLiteral("STATUS"), QStringLiteral("string"), 11},
-            {QStringLiteral("TIPO"), QStringLiteral("string"), 60}, {QStringLiteral("ID"), QStringLiteral("string"), 60},
-            {QStringLiteral("ERRO"), QStringLiteral("string"), 256}, {QStringLiteral("CORRIGIR"), QStringLiteral("string"), 256},
-            {QStringLiteral("SOLUCAO"), QStringLiteral("string"), 256}, {QStringLiteral("LINHA"), QStringLiteral("memo"), 0}};
+    return {{QStringLiteral("SEQ"), QStringLiteral("integer"), 0},
+            {QStringLiteral("STATUS"), QStringLiteral("string"), 11},
+            {QStringLiteral("TIPO"), QStringLiteral("string"), 60},
+            {QStringLiteral("ID"), QStringLiteral("string"), 60},
+            {QStringLiteral("ERRO"), QStringLiteral("string"), 256},
+            {QStringLiteral("CORRIGIR"), QStringLiteral("string"), 256},
+            {QStringLiteral("SOLUCAO"), QStringLiteral("string"), 256},
+            {QStringLiteral("LINHA"), QStringLiteral("memo"), 0}};
 }
 } // namespace
 
@@ -44,8 +50,8 @@ void ErrorLog::escreveErro(RunContext& ctx, int coluna, const QString& id, const
         ++totalErros_;
         ++errosArquivo_;
         erroNoArquivo_ = true;
-        label_ = QString::number(totalErros_) +
-                 (totalErros_ > 1 ? QStringLiteral(" Erros Encontrados.") : QStringLiteral(" Erro Encontrado."));
+        label_ = QString::number(totalErros_) + (totalErros_ > 1 ? QStringLiteral(" Erros Encontrados.")
+                                                                 : QStringLiteral(" Erro Encontrado."));
         if (onLabel) onLabel(label_);
     }
     LogRow row;
@@ -66,18 +72,21 @@ void ErrorLog::verificaTamanhoMinimo(RunContext& ctx, int coluna, const QString&
     QString compact = valor;
     compact.remove(QLatin1Char(' '));
     if (compact.size() >= 5) return;
-    const QString valorCampo =
-        valor.trimmed().isEmpty()
-            ? QStringLiteral("CAMPO COM TAMANHO INVÁLIDO")
-            : QStringLiteral("CAMPO COM TAMANHO INVÁLIDO. VALOR DO CAMPO: \"") + valor + QStringLiteral("\" ");
-    escreveErro(ctx, coluna, id, QStringLiteral("CONTEÚDO DO CAMPO ESTA MENOR QUE O TAMANHO MÍNIMO (5 CARACTER)."),
-                valorCampo, solucao);
+    const QString valorCampo = valor.trimmed().isEmpty()
+                                   ? QStringLiteral("CAMPO COM TAMANHO INVÁLIDO")
+                                   : QStringLiteral("CAMPO COM TAMANHO INVÁLIDO. VALOR DO CAMPO: \"") +
+                                         valor + QStringLiteral("\" ");
+    escreveErro(ctx, coluna, id,
+                QStringLiteral("CONTEÚDO DO CAMPO ESTA MENOR QUE O TAMANHO MÍNIMO (5 CARACTER)."), valorCampo,
+                solucao);
 }
 
 std::vector<int> ErrorLog::filtered(const QString& statusChoice, const QString& fileLabel) const {
     QString status;
-    if (statusChoice == QLatin1String("Erros")) status = kErro;
-    else if (statusChoice == QStringLiteral("Advertências")) status = kAdvertencia;
+    if (statusChoice == QLatin1String("Erros"))
+        status = kErro;
+    else if (statusChoice == QStringLiteral("Advertências"))
+        status = kAdvertencia;
     const bool allFiles = fileLabel.isEmpty() || fileLabel == QLatin1String("TODOS");
     std::vector<int> out;
     for (size_t i = 0; i < rows_.size(); ++i) {
@@ -92,7 +101,8 @@ bool ErrorLog::save(const QString& path, QString* error) const {
     DataPacket p;
     p.fields = logFields();
     for (const LogRow& r : rows_)
-        p.rows.push_back({QString::number(r.seq), r.status, r.tipo, r.id, r.erro, r.corrigir, r.solucao, r.linha});
+        p.rows.push_back(
+            {QString::number(r.seq), r.status, r.tipo, r.id, r.erro, r.corrigir, r.solucao, r.linha});
     return p.save(path, error);
 }
 

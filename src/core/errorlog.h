@@ -13,14 +13,14 @@ namespace velm {
 struct RunContext;
 
 struct LogRow {
-    int seq = 0;       // SEQ: column of the field in the SIM line (0 = whole file)
-    QString status;    // STATUS: "ERRO" or "ADVERTENCIA"
-    QString tipo;      // TIPO: code " - " title
-    QString id;        // ID
-    QString erro;      // ERRO
-    QString corrigir;  // CORRIGIR: the current value or its description
-    QString solucao;   // SOLUCAO
-    QString linha;     // LINHA: the SIM line of the row
+    int seq = 0;      // SEQ: column of the field in the SIM line (0 = whole file)
+    QString status;   // STATUS: "ERRO" or "ADVERTENCIA"
+    QString tipo;     // TIPO: code " - " title
+    QString id;       // ID
+    QString erro;     // ERRO
+    QString corrigir; // CORRIGIR: the current value or its description
+    QString solucao;  // SOLUCAO
+    QString linha;    // LINHA: the SIM line of the row
     bool operator==(const LogRow&) const = default;
 };
 
@@ -28,7 +28,7 @@ inline const QString kErro = QStringLiteral("ERRO");
 inline const QString kAdvertencia = QStringLiteral("ADVERTENCIA");
 
 class ErrorLog {
-public:
+  public:
     static constexpr int kMaxFileLabels = 600;
 
     // Start of a run: rows, counters and the list of files with reports.
@@ -68,7 +68,7 @@ public:
     std::function<void(const QString&)> onFileLabel;
     std::function<void(const QString&)> onLabel;
 
-private:
+  private:
     std::vector<LogRow> rows_;
     QStringList fileLabels_;
     int totalErros_ = 0;

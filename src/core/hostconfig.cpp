@@ -29,7 +29,9 @@ HostConfig HostConfig::fromEnvironment(const QString& programDir) {
     return HostConfig(programDir, appData);
 }
 
-QString HostConfig::programFolderSlash() const { return withSlash(programDir_); }
+QString HostConfig::programFolderSlash() const {
+    return withSlash(programDir_);
+}
 
 QString HostConfig::perUserFolder() const {
     if (appData_.trimmed().isEmpty()) return {};
@@ -48,7 +50,8 @@ QString HostConfig::pastaConfiguracao(const QString& fileName) const {
     const QString perUser = perUserFolder();
     IniFile velm;
     velm.load(findFileNoCase(programDir_, QStringLiteral("Velm.ini")));
-    const QString ts = velm.readString(kSection, QStringLiteral("TERMINAL_SERVICES"), QStringLiteral("N")).trimmed();
+    const QString ts =
+        velm.readString(kSection, QStringLiteral("TERMINAL_SERVICES"), QStringLiteral("N")).trimmed();
     if (ts != QLatin1String("S") || perUser.isEmpty()) return programFolder;
 
     QString userCopy = findFileNoCase(perUser, fileName);
@@ -66,13 +69,16 @@ QString HostConfig::pastaConfiguracao(const QString& fileName) const {
 QString HostConfig::pastaSistema(const QString& kind) const {
     IniFile ini;
     ini.load(findFileNoCase(pastaConfiguracao(QStringLiteral("velm.ini")), QStringLiteral("velm.ini")));
-    auto key = [&](const char* k, const QString& def = {}) { return ini.readString(kSection, QLatin1String(k), def); };
+    auto key = [&](const char* k, const QString& def = {}) {
+        return ini.readString(kSection, QLatin1String(k), def);
+    };
     const QString ano = key("Ano");
     const QString servidor = key("Servidor");
     const QString base = key("Caminho_Base_Dados");
-    const QString serverSep = key("SO_Servidor", QStringLiteral("WINDOWS")).trimmed().toUpper() == QLatin1String("LINUX")
-                                  ? QStringLiteral("/")
-                                  : QStringLiteral("\\");
+    const QString serverSep =
+        key("SO_Servidor", QStringLiteral("WINDOWS")).trimmed().toUpper() == QLatin1String("LINUX")
+            ? QStringLiteral("/")
+            : QStringLiteral("\\");
     // Local paths follow this machine's separator.
 #ifdef Q_OS_WIN
     const QString localSep = QStringLiteral("\\");
@@ -115,8 +121,12 @@ QString HostConfig::ano() const {
     return velm.readString(kSection, QStringLiteral("ano")).trimmed();
 }
 
-QString HostConfig::databaseFileName() const { return QStringLiteral("VELM") + ano() + QStringLiteral(".FDB"); }
+QString HostConfig::databaseFileName() const {
+    return QStringLiteral("VELM") + ano() + QStringLiteral(".FDB");
+}
 
-QString HostConfig::databaseConnectionString() const { return pastaSistema(QStringLiteral("B")) + databaseFileName(); }
+QString HostConfig::databaseConnectionString() const {
+    return pastaSistema(QStringLiteral("B")) + databaseFileName();
+}
 
 } // namespace velm

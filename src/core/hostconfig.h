@@ -9,7 +9,7 @@
 namespace velm {
 
 class HostConfig {
-public:
+  public:
     // appData: the per-user application data folder (APPDATA on Windows);
     // empty means "none".
     HostConfig(QString programDir, QString appData);
@@ -38,7 +38,7 @@ public:
     // Whether Velm.ini exists in the program folder.
     bool hasProgramIni() const;
 
-private:
+  private:
     QString perUserFolder() const;
     QString programFolderSlash() const;
 

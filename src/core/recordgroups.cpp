@@ -37,7 +37,8 @@ QStringList groupExtensionsOnScreen() {
     std::vector<const RecordGroup*> v;
     for (const RecordGroup& g : recordGroups())
         v.push_back(&g);
-    std::sort(v.begin(), v.end(), [](const RecordGroup* a, const RecordGroup* b) { return a->caixa < b->caixa; });
+    std::sort(v.begin(), v.end(),
+              [](const RecordGroup* a, const RecordGroup* b) { return a->caixa < b->caixa; });
     QStringList out;
     for (const RecordGroup* g : v)
         out << g->extensao;

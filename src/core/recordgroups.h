@@ -11,11 +11,11 @@
 namespace velm::sim {
 
 struct RecordGroup {
-    QString extensao;            // "BAS": the files' extension without the dot
-    QString legenda;             // caption of the group's box: "Inf. Básicas (.BAS)"
-    int caixa = 0;               // position of the box on the screen (0 first)
-    QStringList codigosOrcamento; // codes called for the budget reference, in order
-    QStringList codigosMes;       // codes called for a month, in order
+    QString extensao;                // "BAS": the files' extension without the dot
+    QString legenda;                 // caption of the group's box: "Inf. Básicas (.BAS)"
+    int caixa = 0;                   // position of the box on the screen (0 first)
+    QStringList codigosOrcamento;    // codes called for the budget reference, in order
+    QStringList codigosMes;          // codes called for a month, in order
     bool marcadoNoOrcamento = false; // the budget reference ticks (and enables) the box
     bool marcadoNoMes = true;        // a month ticks (and enables) the box
 

@@ -10,18 +10,17 @@
 
 namespace velm {
 
-
 struct RunContext {
     // Fixed for the run.
     QString Separador = QStringLiteral(",");
-    QString Exercicio;            // "2015"
-    QString DataInicial;          // "'01.03.2015'" (quoted date literal)
-    QString DataFinal;            // "'31.03.2015'"
-    QString AnoMesInicial;        // "201501"
-    QString DataInicioExercicio;  // "20150101"
-    QString AnoMesReferencia;     // "201503"
-    QString ListaEntidades;       // "1,2,5" (codes read from TABEMPRESA)
-    QString LetraResponsavel;     // "C" Prefeitura, "G" Câmara / Unidades Gestoras
+    QString Exercicio;           // "2015"
+    QString DataInicial;         // "'01.03.2015'" (quoted date literal)
+    QString DataFinal;           // "'31.03.2015'"
+    QString AnoMesInicial;       // "201501"
+    QString DataInicioExercicio; // "20150101"
+    QString AnoMesReferencia;    // "201503"
+    QString ListaEntidades;      // "1,2,5" (codes read from TABEMPRESA)
+    QString LetraResponsavel;    // "C" Prefeitura, "G" Câmara / Unidades Gestoras
     QString OrgaoReceita, UnidadeReceita;
     QString FiltroExtra;
 
@@ -30,8 +29,8 @@ struct RunContext {
     QString Referencia;  // "00".."12"
     QString Responsavel; // "PR", "CA" or "UG"
     QChar TipoEnvio = QLatin1Char('X');
-    QDate inicio, fim;   // the reference month's first and last day
-    QString PastaSaida;  // output folder, with a trailing separator
+    QDate inicio, fim;  // the reference month's first and last day
+    QString PastaSaida; // output folder, with a trailing separator
 
     // Per file.
     QString CodigoArquivo, TituloArquivo, NomeArquivo;

@@ -9,11 +9,16 @@ namespace velm {
 
 QString statusCaption(FileState estado) {
     switch (estado) {
-    case FileState::ComErros: return QStringLiteral("Dados incorretos");
-    case FileState::Sucesso: return QStringLiteral("Com Sucesso");
-    case FileState::Preenchendo: return QStringLiteral("Sendo Preenchido");
-    case FileState::SemInformacao: return QStringLiteral("Nenhuma Informação");
-    case FileState::NaoGerado: return QStringLiteral("Advertência ou Não Gerado por este Módulo");
+    case FileState::ComErros:
+        return QStringLiteral("Dados incorretos");
+    case FileState::Sucesso:
+        return QStringLiteral("Com Sucesso");
+    case FileState::Preenchendo:
+        return QStringLiteral("Sendo Preenchido");
+    case FileState::SemInformacao:
+        return QStringLiteral("Nenhuma Informação");
+    case FileState::NaoGerado:
+        return QStringLiteral("Advertência ou Não Gerado por este Módulo");
     }
     return {};
 }

@@ -20,14 +20,13 @@ enum class FileState {
 // Whether a report is counted as an error or only recorded as a warning.
 enum class Severity { Erro, Advertencia };
 
-
 struct StatusRow {
-    QString arquivo;    // "Arquivo Gerado": GE201503.BAS
-    QString descricao;  // "Descrição do Arquivo": code "-" title
-    QString linhas;     // "Linhas": count, "-" for no information
-    QString data;       // "Data": dd/mm/yyyy
-    QString tamanho;    // "Tamanho": "2,00 Kb"
-    QString caminho;    // "Arquivo Salvo em...": full path
+    QString arquivo;                           // "Arquivo Gerado": GE201503.BAS
+    QString descricao;                         // "Descrição do Arquivo": code "-" title
+    QString linhas;                            // "Linhas": count, "-" for no information
+    QString data;                              // "Data": dd/mm/yyyy
+    QString tamanho;                           // "Tamanho": "2,00 Kb"
+    QString caminho;                           // "Arquivo Salvo em...": full path
     FileState estado = FileState::Preenchendo; // the state image
     // Extra facts for reports (not columns of the list).
     int lineCount = 0;

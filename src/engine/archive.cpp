@@ -143,7 +143,8 @@ ArchiveFn makeArchiver() {
         }
         QStringList runFiles;
         for (const StatusRow& r : run.statusRows())
-            if (r.estado == FileState::ComErros || r.estado == FileState::Sucesso) runFiles << run.ctx().PastaSaida + r.arquivo;
+            if (r.estado == FileState::ComErros || r.estado == FileState::Sucesso)
+                runFiles << run.ctx().PastaSaida + r.arquivo;
         const QStringList files = archiveCandidates(run.ctx().PastaSaida, runFiles);
         const ZipOutcome z = writeVerifiedZip(path, run.ctx().PastaSaida, files);
         if (!z.ok) {

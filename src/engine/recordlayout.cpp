@@ -30,7 +30,8 @@ void runChecks(SimRun& run, const std::vector<Check>& checks, const Row& row) {
             continue;
         }
         if (!c.when(row, ctx)) continue;
-        run.escreveErro(c.column, c.id(row, ctx), c.erro(row, ctx), c.valorCampo(row, ctx), c.solucao(row, ctx),
+        run.escreveErro(c.column, c.id(row, ctx), c.erro(row, ctx), c.valorCampo(row, ctx),
+                        c.solucao(row, ctx),
                         c.kind == Check::Warning ? Severity::Advertencia : Severity::Erro);
         if (c.cancels) ctx.Cancelado = true;
     }
@@ -86,10 +87,12 @@ FieldShape shape(FieldShape::Kind k, int width = 0, int decimals = 0) {
 } // namespace
 
 Field record(const QString& code) {
-    return {shape(FieldShape::Code, 3), [c = FormataCampo(code, 3)](const Row&, const RunContext&) { return c; }};
+    return {shape(FieldShape::Code, 3),
+            [c = FormataCampo(code, 3)](const Row&, const RunContext&) { return c; }};
 }
 Field municipio() {
-    return {shape(FieldShape::Code, 3), [](const Row&, const RunContext& c) { return FormataCampo(c.Municipio, 3); }};
+    return {shape(FieldShape::Code, 3),
+            [](const Row&, const RunContext& c) { return FormataCampo(c.Municipio, 3); }};
 }
 Field exercicio00() {
     return {shape(FieldShape::Number, 6), [](const Row&, const RunContext& c) { return c.exercicio00(); }};
@@ -127,7 +130,8 @@ Field money(const QString& column, int decimals) {
             [=](const Row& r, const RunContext&) { return FormataValor(decimals, dec(r, column)); }};
 }
 Field date(const QString& column) {
-    return {shape(FieldShape::Date), [=](const Row& r, const RunContext&) { return DataAAAAMMDD(r[column].toDate()); }};
+    return {shape(FieldShape::Date),
+            [=](const Row& r, const RunContext&) { return DataAAAAMMDD(r[column].toDate()); }};
 }
 Field dateYm(const QString& column) {
     return {shape(FieldShape::YearMonth),

@@ -9,8 +9,9 @@
 //   RecordLayout{
 //       .code = u"103"_s,
 //       .sql = uR"(SELECT ... WHERE E.EMPRESA IN (:ListaEntidades) ORDER BY 1)"_s,
-//       .fields = {fld::record(u"103"_s), fld::municipio(), fld::exercicio00(), fld::code(u"ORGAO"_s, 2), ...},
-//       .after = {{.column = 7, .when = chk::noDigits(u"CGC"_s), .id = u"NUMERO CNPJ DO ORGÃO"_s, ...}},
+//       .fields = {fld::record(u"103"_s), fld::municipio(), fld::exercicio00(), fld::code(u"ORGAO"_s, 2),
+//       ...}, .after = {{.column = 7, .when = chk::noDigits(u"CGC"_s), .id = u"NUMERO CNPJ DO ORGÃO"_s,
+//       ...}},
 //   }
 #include "core/encoders.h"
 #include "db/firebird.h"
@@ -36,8 +37,8 @@ class RowText {
     RowText(const QString& fixed) : fixed_(fixed) {}
     RowText(const char16_t* fixed) : fixed_(QString::fromUtf16(fixed)) {}
     template <typename F>
-        requires std::is_invocable_r_v<QString, F, const Row&, const RunContext&>
-    RowText(F fn) : fn_(std::move(fn)) {}
+    requires std::is_invocable_r_v<QString, F, const Row&, const RunContext&> RowText(F fn)
+        : fn_(std::move(fn)) {}
     QString operator()(const Row& r, const RunContext& c) const { return fn_ ? fn_(r, c) : fixed_; }
     bool isEmpty() const { return !fn_ && fixed_.isEmpty(); }
 
@@ -75,8 +76,8 @@ struct Field {
 struct Check {
     enum Kind { Error, Warning, MinLength };
     Kind kind = Error;
-    int column = 0;   // SEQ: the field's column in the line (0: the whole file)
-    RowPred when{};   // the row has the problem (Error and Warning)
+    int column = 0; // SEQ: the field's column in the line (0: the whole file)
+    RowPred when{}; // the row has the problem (Error and Warning)
     RowText id{};
     RowText erro{};       // the message
     RowText valorCampo{}; // CORRIGIR: the value found, or its description
@@ -100,7 +101,7 @@ struct RecordLayout {
     std::function<QString(const RunContext&)> sqlFor{};
     std::vector<Field> fields{};
     std::vector<Check> before{}; // run before the line is written
-    std::vector<Check> after{}; // run after the line is written (the usual place)
+    std::vector<Check> after{};  // run after the line is written (the usual place)
     // A required record without rows reports "ARQUIVO OBRIGATÓRIO" with this
     // solution and leaves its empty file.
     bool required = false;
@@ -140,23 +141,24 @@ void addLayouts(WriterSet& set, const std::vector<RecordLayout>& layouts);
 
 // ---- field helpers
 namespace fld {
-Field record(const QString& code); // the record code, quoted (width 3)
-Field municipio();                 // the municipality code of the run, quoted (width 3)
-Field exercicio00();               // the exercise year followed by "00", bare
-Field anoMes();                    // AnoMesReferencia (yyyymm), bare
-Field anoMesInicial();             // AnoMesInicial (yyyy01), bare
-Field text(const QString& column, int width);       // FormataCampo(column, width)
-Field code(const QString& column, int width);       // FormataCampo(ZeroEsquerda(width, column), width)
-Field codeBare(const QString& column, int width);   // ZeroEsquerda(width, column), bare
-Field digits(const QString& column, int width);     // FormataCampo(SoDigitos(column), width)
-Field digitsCode(const QString& column, int width); // FormataCampo(ZeroEsquerda(width, SoDigitos(column)), width)
+Field record(const QString& code);                // the record code, quoted (width 3)
+Field municipio();                                // the municipality code of the run, quoted (width 3)
+Field exercicio00();                              // the exercise year followed by "00", bare
+Field anoMes();                                   // AnoMesReferencia (yyyymm), bare
+Field anoMesInicial();                            // AnoMesInicial (yyyy01), bare
+Field text(const QString& column, int width);     // FormataCampo(column, width)
+Field code(const QString& column, int width);     // FormataCampo(ZeroEsquerda(width, column), width)
+Field codeBare(const QString& column, int width); // ZeroEsquerda(width, column), bare
+Field digits(const QString& column, int width);   // FormataCampo(SoDigitos(column), width)
+Field digitsCode(const QString& column,
+                 int width); // FormataCampo(ZeroEsquerda(width, SoDigitos(column)), width)
 Field money(const QString& column, int decimals = 2); // FormataValor(decimals, column)
-Field date(const QString& column);   // DataAAAAMMDD(column)
-Field dateYm(const QString& column); // DataAAAAMM(column)
-Field number(const QString& column); // the column's digits as read, bare
-Field raw(const QString& column);    // the column's text, bare
-Field fixed(const QString& text);    // a fixed text
-Field fn(FieldShape shape, RowFn f); // any other encoding, with the shape it writes
+Field date(const QString& column);                    // DataAAAAMMDD(column)
+Field dateYm(const QString& column);                  // DataAAAAMM(column)
+Field number(const QString& column);                  // the column's digits as read, bare
+Field raw(const QString& column);                     // the column's text, bare
+Field fixed(const QString& text);                     // a fixed text
+Field fn(FieldShape shape, RowFn f);                  // any other encoding, with the shape it writes
 } // namespace fld
 
 // ---- check helpers

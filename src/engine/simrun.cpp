@@ -207,7 +207,8 @@ void SimRun::prepareEntities() {
         list << checkedCode(r[1]);
         addEntity(list.first(), r[2].toString());
     }
-    if (list.isEmpty()) throw RunFailure{QStringLiteral("Nenhuma entidade encontrada em TABEMPRESA para esta exportação.")};
+    if (list.isEmpty())
+        throw RunFailure{QStringLiteral("Nenhuma entidade encontrada em TABEMPRESA para esta exportação.")};
     ctx_.ListaEntidades = list.join(QLatin1Char(','));
 }
 
@@ -234,12 +235,14 @@ int SimRun::tickedCount() const {
 // balance records) and FiltroExtra (the period of the asset records: every
 // movement up to the end of January for reference "01", else the month's).
 void SimRun::prepareGroup(const QString& extensao) {
-    ctx_.LetraResponsavel = ctx_.Responsavel == QLatin1String("PR") ? QStringLiteral("C") : QStringLiteral("G");
+    ctx_.LetraResponsavel =
+        ctx_.Responsavel == QLatin1String("PR") ? QStringLiteral("C") : QStringLiteral("G");
     if (extensao == QLatin1String("PAT")) {
         ctx_.FiltroExtra = params_.mes() == QLatin1String("01")
                                ? QStringLiteral(" AND (M.DATA_MOV <=") + ctx_.DataFinal + QStringLiteral(") ")
                                : QStringLiteral(" AND (M.DATA_MOV >=") + ctx_.DataInicial +
-                                     QStringLiteral(" AND M.DATA_MOV <=") + ctx_.DataFinal + QStringLiteral(") ");
+                                     QStringLiteral(" AND M.DATA_MOV <=") + ctx_.DataFinal +
+                                     QStringLiteral(") ");
     } else {
         ctx_.FiltroExtra.clear();
     }

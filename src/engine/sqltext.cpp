@@ -38,7 +38,8 @@ struct Expander {
             return put(dateLiteral(QDate(ctx.Exercicio.toInt(), 1, 1)));
         if (name == QLatin1String("Exercicio")) return put(QString::number(ctx.Exercicio.toInt()));
         if (name == QLatin1String("Mes")) return put(QString::number(ctx.inicio.month()));
-        if (name == QLatin1String("AnoMesReferencia")) return put(QString::number(ctx.AnoMesReferencia.toInt()));
+        if (name == QLatin1String("AnoMesReferencia"))
+            return put(QString::number(ctx.AnoMesReferencia.toInt()));
         if (name == QLatin1String("FiltroExtra")) return put(ctx.FiltroExtra);
         if (name == QLatin1String("OrgaoReceita")) return put(textLiteral(ctx.OrgaoReceita));
         if (name == QLatin1String("UnidadeReceita")) return put(textLiteral(ctx.UnidadeReceita));
@@ -143,8 +144,9 @@ ExpandedSql expandSql(const QString& text, const RunContext& ctx) {
 }
 
 QString sqlNumeroTce(const QString& expr) {
-    return QStringLiteral("CASE WHEN TRIM(") + expr + QStringLiteral(") SIMILAR TO '[0-9]{1,18}' THEN CAST(TRIM(") +
-           expr + QStringLiteral(") AS BIGINT) END");
+    return QStringLiteral("CASE WHEN TRIM(") + expr +
+           QStringLiteral(") SIMILAR TO '[0-9]{1,18}' THEN CAST(TRIM(") + expr +
+           QStringLiteral(") AS BIGINT) END");
 }
 
 std::optional<qint64> numeroTce(const QString& code) {

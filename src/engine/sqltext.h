@@ -32,9 +32,9 @@
 namespace velm::engine {
 
 struct ExpandedSql {
-    QString sql;                  // the statement as sent ("?" for bound values)
+    QString sql;                   // the statement as sent ("?" for bound values)
     std::vector<db::Value> params; // the bound values, in order
-    QString shown;                // the statement with the bound values written in
+    QString shown;                 // the statement with the bound values written in
 };
 
 // Replaces the placeholders and NUMERO_TCE( ) of `text` (outside quoted texts

@@ -100,16 +100,19 @@ RecordLayout record301() {
                                return FormataCampo(SoDigitos(str(r, u"CODRE"_s)) + u"00"_s, 12);
                            }),
                    fld::code(u"GRUPOFONTE"_s, 1), fld::code(u"ESPECFONTE"_s, 2), fld::anoMesInicial(),
-                   letraResponsavel(), fld::money(u"ORCADA_INICIAL"_s), fld::fixed(zero()), fld::fixed(zero()),
-                   fld::money(u"MES"_s), fld::money(u"ATUAL"_s)},
+                   letraResponsavel(), fld::money(u"ORCADA_INICIAL"_s), fld::fixed(zero()),
+                   fld::fixed(zero()), fld::money(u"MES"_s), fld::money(u"ATUAL"_s)},
         // Before the line: the log shows the previous line.
         .before =
             {
                 {.column = 4,
-                 .when = [](const Row& r,
-                            const RunContext&) { return Vazio(str(r, u"ORGAO"_s)) || Vazio(str(r, u"UNIDADE"_s)); },
+                 .when =
+                     [](const Row& r, const RunContext&) {
+                         return Vazio(str(r, u"ORGAO"_s)) || Vazio(str(r, u"UNIDADE"_s));
+                     },
                  .id = u"CÓDIGO DO ORGÃO E UNIDADE ORÇAMENTÁRIA"_s,
-                 .erro = u"O CÓDIGO DO ORGÃO E UNIDADE ORÇAMENTÁRIA PRECISA SER PARAMETRIZADO PARA AS RECEITAS"_s,
+                 .erro =
+                     u"O CÓDIGO DO ORGÃO E UNIDADE ORÇAMENTÁRIA PRECISA SER PARAMETRIZADO PARA AS RECEITAS"_s,
                  .valorCampo = kCampoVazio,
                  .solucao = u"INFORME NO MENU RELACIONAMENTOS > UNIDADE ORÇAMENTÁRIA P/ RECEITAS "_s},
                 {.column = 8,
@@ -166,7 +169,9 @@ void writer302(SimRun& run, const RecordLayout& layout) {
         // The annex shows its wait text in the file label while it works.
         struct Rotulo {
             SimRun& run;
-            ~Rotulo() { run.host().currentFile(run.ctx().CodigoArquivo + u" - "_s + run.ctx().TituloArquivo); }
+            ~Rotulo() {
+                run.host().currentFile(run.ctx().CodigoArquivo + u" - "_s + run.ctx().TituloArquivo);
+            }
         } rotulo{run};
         est = anexo.GeraQuadro(quadro, ctx.ListaEntidades);
     }

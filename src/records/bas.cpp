@@ -15,7 +15,8 @@ const QString kCampoVazio = u"CAMPO VAZIO"_s;
 // "<what> \"<organ>-<name>\" PRECISA SER INFORMADO", with the raw column values.
 RowText orgaoMessage(const QString& what) {
     return [what](const Row& r, const RunContext&) {
-        return what + u" \""_s + str(r, u"ORGAO"_s) + u'-' + str(r, u"NOME"_s) + u"\" PRECISA SER INFORMADO"_s;
+        return what + u" \""_s + str(r, u"ORGAO"_s) + u'-' + str(r, u"NOME"_s) +
+               u"\" PRECISA SER INFORMADO"_s;
     };
 }
 
@@ -141,17 +142,19 @@ WHERE
 ORDER BY 3)"_s;
 
 QString gestoresSql(bool ordenadores) {
-    return QString(kSqlGestores).replace(u"{ordenadores}"_s, ordenadores ? u"\n  AND (G.TIPO = '1')"_s : QString());
+    return QString(kSqlGestores)
+        .replace(u"{ordenadores}"_s, ordenadores ? u"\n  AND (G.TIPO = '1')"_s : QString());
 }
 
 RecordLayout record101() {
     return {
         .code = u"101"_s,
         .sql = gestoresSql(false),
-        .fields = {fld::record(u"101"_s), fld::municipio(), fld::exercicio00(), ugField(), fld::code(u"ORGAO"_s, 2),
-                   fld::code(u"UNIDADE"_s, 2), fld::digits(u"CPF"_s, 11), fld::text(u"INGRESSO"_s, 1),
-                   fld::text(u"VINCULO"_s, 1), fld::text(u"NUMEXP"_s, 10), fld::date(u"DT_INICIO"_s), anoMesInicio(),
-                   fld::text(u"NOME"_s, 40), fld::date(u"DT_FIM"_s), fld::code(u"CARGO"_s, 2),
+        .fields = {fld::record(u"101"_s), fld::municipio(), fld::exercicio00(), ugField(),
+                   fld::code(u"ORGAO"_s, 2), fld::code(u"UNIDADE"_s, 2), fld::digits(u"CPF"_s, 11),
+                   fld::text(u"INGRESSO"_s, 1), fld::text(u"VINCULO"_s, 1), fld::text(u"NUMEXP"_s, 10),
+                   fld::date(u"DT_INICIO"_s), anoMesInicio(), fld::text(u"NOME"_s, 40),
+                   fld::date(u"DT_FIM"_s), fld::code(u"CARGO"_s, 2),
                    fld::fn({FieldShape::Number, 1},
                            [](const Row& r, const RunContext&) {
                                return str(r, u"TIPO"_s) == "1"_L1 ? u"1"_s : u"0"_s;
@@ -174,8 +177,9 @@ RecordLayout record101() {
                 chk::minLength(13, u"NOME DO GESTOR"_s, chk::col(u"NOME"_s)),
             },
         .required = true,
-        .requiredSolution = u"VERIFIQUE O CADASTRO DOS GESTORES PARA ESTA ENTIDADE NO MENU \"CADASTRO > GESTORES E "
-                            u"ORDENADORES\" DESTE SISTEMA."_s,
+        .requiredSolution =
+            u"VERIFIQUE O CADASTRO DOS GESTORES PARA ESTA ENTIDADE NO MENU \"CADASTRO > GESTORES E "
+            u"ORDENADORES\" DESTE SISTEMA."_s,
     };
 }
 
@@ -183,11 +187,11 @@ RecordLayout record109() {
     return {
         .code = u"109"_s,
         .sql = gestoresSql(true),
-        .fields = {fld::record(u"109"_s), fld::municipio(), fld::exercicio00(), ugField(), fld::code(u"ORGAO"_s, 2),
-                   fld::code(u"UNIDADE"_s, 2), fld::date(u"DT_INICIO"_s), fld::digits(u"CPF"_s, 11),
-                   fld::text(u"INGRESSO"_s, 1), fld::text(u"VINCULO"_s, 1), fld::text(u"NUMEXP"_s, 10),
-                   fld::date(u"DT_INICIO"_s), anoMesInicio(), fld::text(u"NOME"_s, 40), fld::date(u"DT_FIM"_s),
-                   fld::code(u"CARGO"_s, 2)},
+        .fields = {fld::record(u"109"_s), fld::municipio(), fld::exercicio00(), ugField(),
+                   fld::code(u"ORGAO"_s, 2), fld::code(u"UNIDADE"_s, 2), fld::date(u"DT_INICIO"_s),
+                   fld::digits(u"CPF"_s, 11), fld::text(u"INGRESSO"_s, 1), fld::text(u"VINCULO"_s, 1),
+                   fld::text(u"NUMEXP"_s, 10), fld::date(u"DT_INICIO"_s), anoMesInicio(),
+                   fld::text(u"NOME"_s, 40), fld::date(u"DT_FIM"_s), fld::code(u"CARGO"_s, 2)},
         .after = {ugCheck(false), chk::minLength(14, u"NOME DO ORDENADOR"_s, chk::col(u"NOME"_s))},
         .required = true,
         .requiredSolution = u"VERIFIQUE O CADASTRO DOS ORDENADORES PARA ESTA ENTIDADE NO MENU \"CADASTRO > "
@@ -275,7 +279,8 @@ RecordLayout record106() {
             },
         .fields = {fld::record(u"106"_s), fld::municipio(), fld::exercicio00(), fld::code(u"ORGAO"_s, 2),
                    fld::code(u"UNIDADE"_s, 2), fld::code(u"BANCO"_s, 4), fld::digitsCode(u"AGENCIA"_s, 6),
-                   fld::code(u"CONTAC"_s, 10), fld::anoMes(), fld::date(u"DTLAN"_s), fld::money(u"SALDOINICIAL"_s),
+                   fld::code(u"CONTAC"_s, 10), fld::anoMes(), fld::date(u"DTLAN"_s),
+                   fld::money(u"SALDOINICIAL"_s),
                    fld::fn({FieldShape::Number, 1},
                            [](const Row& r, const RunContext&) { return contaTipo2(r) ? u"2"_s : u"1"_s; }),
                    fld::fn({FieldShape::Text, 2},
@@ -327,13 +332,16 @@ WHERE
                            [](const Row& r, const RunContext&) {
                                return SoDigitos(ConverteConta(str(r, u"BALCO_TCE"_s), u"CE"_s));
                            }),
-                   fld::fn({FieldShape::YearMonth},
-                           [](const Row&, const RunContext& c) { return c.Exercicio + c.DataInicial.mid(4, 2); }),
+                   fld::fn(
+                       {FieldShape::YearMonth},
+                       [](const Row&, const RunContext& c) { return c.Exercicio + c.DataInicial.mid(4, 2); }),
                    fld::text(u"DESCRICAO"_s, 80), fld::money(u"SALDO"_s)},
         .after = {{.column = 8,
                    .when = chk::empty(u"BALCO_TCE"_s),
-                   .id = [](const Row& r,
-                            const RunContext&) { return u"BALCO: "_s + str(r, u"BALCO"_s) + u'-' + str(r, u"DESCRICAO"_s); },
+                   .id =
+                       [](const Row& r, const RunContext&) {
+                           return u"BALCO: "_s + str(r, u"BALCO"_s) + u'-' + str(r, u"DESCRICAO"_s);
+                       },
                    .erro = u"A CONTA NÃO FOI PARAMETRIZADA."_s,
                    .valorCampo = kCampoVazio,
                    .solucao = u"PARAMETRIZE PELO MENU RELACIONAMENTOS > EXTRA ORÇAMENTARIA"_s}},
@@ -372,12 +380,15 @@ WHERE
   AND (T.CODTCE IS NOT NULL AND T.CODTCE <> '')
 ORDER BY 3)"_s,
         .fields = {fld::record(u"108"_s), fld::municipio(), fld::exercicio00(),
-                   fld::fn({FieldShape::Number},
-                           [](const Row& r, const RunContext& c) { return camara(c) ? u"99"_s : ugNumero(r); }),
+                   fld::fn(
+                       {FieldShape::Number},
+                       [](const Row& r, const RunContext& c) { return camara(c) ? u"99"_s : ugNumero(r); }),
                    fld::code(u"ORGAO"_s, 2), fld::code(u"UNIDADE"_s, 2),
-                   fld::fn({FieldShape::Date}, [](const Row&, const RunContext& c) { return c.DataInicioExercicio; }),
+                   fld::fn({FieldShape::Date},
+                           [](const Row&, const RunContext& c) { return c.DataInicioExercicio; }),
                    fld::anoMesInicial(), fld::text(u"NOME"_s, 80),
-                   fld::fn({FieldShape::Date}, [](const Row&, const RunContext& c) { return c.DataInicioExercicio; }),
+                   fld::fn({FieldShape::Date},
+                           [](const Row&, const RunContext& c) { return c.DataInicioExercicio; }),
                    fld::fn({FieldShape::Text, 10},
                            [](const Row& r, const RunContext&) {
                                return FormataCampo(CompletaZeros(str(r, u"LEI_NUMERO"_s), 3) + u'/' +

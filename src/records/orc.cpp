@@ -27,7 +27,7 @@ std::vector<Field> orgaoUnidade() {
 // Function, subfunction, programme, project/activity kind and number, action
 // (the classification shared by 203 and 204).
 std::vector<Field> classificacao() {
-    return {fld::code(u"FUNCAO"_s, 2),   fld::code(u"SUBFUNCAO"_s, 3), fld::code(u"PROGRAMA"_s, 4),
+    return {fld::code(u"FUNCAO"_s, 2),  fld::code(u"SUBFUNCAO"_s, 3), fld::code(u"PROGRAMA"_s, 4),
             fld::text(u"PROJTIP"_s, 1), fld::code(u"PROJATIV"_s, 3),  fld::code(u"ACAO"_s, 4)};
 }
 
@@ -93,35 +93,37 @@ SELECT
   (SELECT FIRST 1 PARAMORC.DTPUBLICACAO FROM PARAMORC) AS "DTPUBLIC"
 FROM
   DESORC)"_s,
-        .fields = leading(u"200"_s) + std::vector<Field>{
-            fld::text(u"NUM_LEI"_s, 10),
-            fld::money(u"VALOR"_s),
-            fld::fn(money, [](const Row& r, const RunContext&) { return percentual(r); }),
-            fld::fn(money, [](const Row& r, const RunContext&) { return limite(r); }),
-            fld::date(u"DTLEI"_s),
-            fld::date(u"DTLEI"_s),
-            fld::date(u"DTPUBLIC"_s),
-        },
-        .after = {
-            {.column = 6,
-             .when = [](const Row& r, const RunContext&) { return percentual(r).trimmed() == "0.00"_L1; },
-             .id = u"VALOR DO PERCENTUAL"_s,
-             .erro = u"VALOR DO PERCENTUAL DE SUPLEMENTAÇÃO NÃO INFORMADO"_s,
-             .valorCampo = u"0.00"_s,
-             .solucao = kParametrosOrcamento},
-            {.column = 8,
-             .when = chk::isNull(u"DTLEI"_s),
-             .id = u"DATA DA LEI"_s,
-             .erro = u"DATA DA LEI NÃO PREENCHIDA"_s,
-             .valorCampo = kCampoVazio,
-             .solucao = kParametrosOrcamento},
-            {.column = 10,
-             .when = chk::isNull(u"DTPUBLIC"_s),
-             .id = u"DATA DA PUBLICAÇÃO"_s,
-             .erro = u"DATA DA PUBLICAÇÃO NÃO PREENCHIDA"_s,
-             .valorCampo = kCampoVazio,
-             .solucao = kParametrosOrcamento},
-        },
+        .fields = leading(u"200"_s) +
+                  std::vector<Field>{
+                      fld::text(u"NUM_LEI"_s, 10),
+                      fld::money(u"VALOR"_s),
+                      fld::fn(money, [](const Row& r, const RunContext&) { return percentual(r); }),
+                      fld::fn(money, [](const Row& r, const RunContext&) { return limite(r); }),
+                      fld::date(u"DTLEI"_s),
+                      fld::date(u"DTLEI"_s),
+                      fld::date(u"DTPUBLIC"_s),
+                  },
+        .after =
+            {
+                {.column = 6,
+                 .when = [](const Row& r, const RunContext&) { return percentual(r).trimmed() == "0.00"_L1; },
+                 .id = u"VALOR DO PERCENTUAL"_s,
+                 .erro = u"VALOR DO PERCENTUAL DE SUPLEMENTAÇÃO NÃO INFORMADO"_s,
+                 .valorCampo = u"0.00"_s,
+                 .solucao = kParametrosOrcamento},
+                {.column = 8,
+                 .when = chk::isNull(u"DTLEI"_s),
+                 .id = u"DATA DA LEI"_s,
+                 .erro = u"DATA DA LEI NÃO PREENCHIDA"_s,
+                 .valorCampo = kCampoVazio,
+                 .solucao = kParametrosOrcamento},
+                {.column = 10,
+                 .when = chk::isNull(u"DTPUBLIC"_s),
+                 .id = u"DATA DA PUBLICAÇÃO"_s,
+                 .erro = u"DATA DA PUBLICAÇÃO NÃO PREENCHIDA"_s,
+                 .valorCampo = kCampoVazio,
+                 .solucao = kParametrosOrcamento},
+            },
     };
 }
 
@@ -154,9 +156,11 @@ WHERE
 GROUP BY 1, 2, 3, 4, 5, 6
 ORDER BY 1, 2, 3, 4, 5, 6)"_s,
         .fields = leading(u"201"_s) + orgaoUnidade() +
-                  std::vector<Field>{fld::fn({FieldShape::Text, 12}, [](const Row& r, const RunContext&) {
-                      return FormataCampo(SoDigitos(str(r, u"CODRE"_s)) + u"00"_s, 12);
-                  })} +
+                  std::vector<Field>{fld::fn({FieldShape::Text, 12},
+                                             [](const Row& r, const RunContext&) {
+                                                 return FormataCampo(SoDigitos(str(r, u"CODRE"_s)) + u"00"_s,
+                                                                     12);
+                                             })} +
                   fonte() + std::vector<Field>{fld::text(u"NOMRE"_s, 120), fld::money(u"TOTOR"_s)},
         .before = codigosParametrizados(8),
         .after = {chk::minLength(7, u"DESCRIÇÃO DA SUB-RUBRICA"_s, chk::col(u"NOMRE"_s))},
@@ -183,8 +187,9 @@ WHERE
   (O.EMPRESA IN (:ListaEntidades))
 GROUP BY 1, 2, 3, 4
 ORDER BY 1, 2)"_s,
-        .fields = leading(u"202"_s) + orgaoUnidade() +
-                  std::vector<Field>{fld::digits(u"CATEC"_s, 8), fld::text(u"NOME"_s, 120), fld::money(u"DOTAC"_s)},
+        .fields =
+            leading(u"202"_s) + orgaoUnidade() +
+            std::vector<Field>{fld::digits(u"CATEC"_s, 8), fld::text(u"NOME"_s, 120), fld::money(u"DOTAC"_s)},
         .after = {chk::minLength(7, u"DESCRIÇÃO DO ELEMENTO DE DESPESA"_s, chk::col(u"NOME"_s))},
     };
 }
@@ -278,7 +283,8 @@ FROM
 WHERE
   (D.EMPRESA IN (:ListaEntidades))
 ORDER BY 1)"_s,
-        .fields = leading(u"205"_s) + std::vector<Field>{fld::code(u"PROGRAMA"_s, 4), fld::text(u"NOME"_s, 120)},
+        .fields =
+            leading(u"205"_s) + std::vector<Field>{fld::code(u"PROGRAMA"_s, 4), fld::text(u"NOME"_s, 120)},
         .after = {chk::minLength(5, u"NOME DO PROGRAMA DE GOVERNO"_s, chk::col(u"NOME"_s))},
     };
 }

@@ -73,8 +73,8 @@ QString patSql(const QString& colunas, bool endereco, const QString& tipo, const
 QString incorporacoesSql() {
     return patSql(u"M.CODIGO_PAT_MOV,   M.DATA_MOV,   P.DISCR_PAT,   P.CODIGO_TIP_PAT,   Z.CODIGO_ORG,   "
                   u"Z.EMPRESA,   M.VALOR_MOV,   "_s +
-                      kAnoMes + u",   "_s + kCodlo + u",   P.VALRES_PAT as ValorResidual,   "_s + kDepreciacao +
-                      uR"(,
+                      kAnoMes + u",   "_s + kCodlo + u",   P.VALRES_PAT as ValorResidual,   "_s +
+                      kDepreciacao + uR"(,
   P.PERCENQTD_PAT as VidaUtil,
   RU.DESCRICAO as Endereco,
   P.NUMERO_RUA_PAT as Numero,
@@ -113,8 +113,9 @@ std::vector<Field> gestorFields() {
                     [](const Row&, const RunContext& c) { return FormataCampo(c.GestorIngresso, 1); }),
             fld::fn({FieldShape::Text, 1},
                     [](const Row&, const RunContext& c) { return FormataCampo(c.GestorVinculo, 1); }),
-            fld::fn({FieldShape::Text, 10},
-                    [](const Row&, const RunContext& c) { return FormataCampo(SoDigitos(c.GestorNomeacao), 10); })};
+            fld::fn({FieldShape::Text, 10}, [](const Row&, const RunContext& c) {
+                return FormataCampo(SoDigitos(c.GestorNomeacao), 10);
+            })};
 }
 
 // Each row first loads the manager of the row's unit.
@@ -134,26 +135,20 @@ RecordLayout record980() {
     return {
         .code = u"980"_s,
         .sql = incorporacoesSql(),
-        .fields = std::vector<Field>{fld::record(u"980"_s), fld::municipio(), codigoBem(), mesMovimento(),
-                                     fld::date(u"DATA_MOV"_s), fld::text(u"DISCR_PAT"_s, 510),
-                                     fld::number(u"CODIGO_TIP_PAT"_s), fld::fixed(u"1"_s), fld::exercicio00(),
-                                     fld::code(u"ORGAO"_s, 2), fld::code(u"UNIDADE"_s, 2)} +
-                  gestorFields() +
-                  std::vector<Field>{fld::money(u"VALOR_MOV"_s),
-                                     fld::money(u"VALORRESIDUAL"_s),
-                                     fld::money(u"VALORDEPRECIACAO"_s),
-                                     fld::code(u"VIDAUTIL"_s, 2),
-                                     fld::fn({FieldShape::Text, 255},
-                                             [](const Row& r, const RunContext&) {
-                                                 return FormataCampo(localizacao(r), 255);
-                                             }),
-                                     fld::text(u"BAIRRO"_s, 150),
-                                     fld::text(u"LATITUDE"_s, 6),
-                                     fld::text(u"COORDENADA"_s, 6),
-                                     fld::text(u"MATIMOVEL"_s, 20),
-                                     fld::text(u"ZONAIMOVEL"_s, 2),
-                                     fld::text(u"MUNICIPIO"_s, 30),
-                                     fld::text(u"AREAIMOVEL"_s, 10)},
+        .fields =
+            std::vector<Field>{fld::record(u"980"_s), fld::municipio(), codigoBem(), mesMovimento(),
+                               fld::date(u"DATA_MOV"_s), fld::text(u"DISCR_PAT"_s, 510),
+                               fld::number(u"CODIGO_TIP_PAT"_s), fld::fixed(u"1"_s), fld::exercicio00(),
+                               fld::code(u"ORGAO"_s, 2), fld::code(u"UNIDADE"_s, 2)} +
+            gestorFields() +
+            std::vector<Field>{
+                fld::money(u"VALOR_MOV"_s), fld::money(u"VALORRESIDUAL"_s), fld::money(u"VALORDEPRECIACAO"_s),
+                fld::code(u"VIDAUTIL"_s, 2),
+                fld::fn({FieldShape::Text, 255},
+                        [](const Row& r, const RunContext&) { return FormataCampo(localizacao(r), 255); }),
+                fld::text(u"BAIRRO"_s, 150), fld::text(u"LATITUDE"_s, 6), fld::text(u"COORDENADA"_s, 6),
+                fld::text(u"MATIMOVEL"_s, 20), fld::text(u"ZONAIMOVEL"_s, 2), fld::text(u"MUNICIPIO"_s, 30),
+                fld::text(u"AREAIMOVEL"_s, 10)},
         .after = {chk::minLength(6, u"DESCRIÇÃO DO BEM"_s, chk::col(u"DISCR_PAT"_s))},
         .beforeRow = gestorDaLinha,
     };
@@ -164,12 +159,13 @@ RecordLayout record980() {
 RecordLayout record981() {
     return {
         .code = u"981"_s,
-        .sql = patSql(u"M.CODIGO_PAT_MOV,   M.DATA_MOV,   P.DISCR_PAT,   P.CODIGO_TIP_PAT,   M.VALOR_MOV,   "_s +
-                          kAnoMes + u",   "_s + kCodlo,
-                      false, u"(M.TIPO_MOV  = 'A')"_s, u"ORDER BY M.CODIGO_PAT_MOV"_s),
-        .fields = std::vector<Field>{fld::record(u"981"_s), fld::municipio(), codigoBem(), fld::date(u"DATA_MOV"_s),
-                                     mesMovimento(), fld::exercicio00(), fld::code(u"ORGAO"_s, 2),
-                                     fld::code(u"UNIDADE"_s, 2)} +
+        .sql =
+            patSql(u"M.CODIGO_PAT_MOV,   M.DATA_MOV,   P.DISCR_PAT,   P.CODIGO_TIP_PAT,   M.VALOR_MOV,   "_s +
+                       kAnoMes + u",   "_s + kCodlo,
+                   false, u"(M.TIPO_MOV  = 'A')"_s, u"ORDER BY M.CODIGO_PAT_MOV"_s),
+        .fields = std::vector<Field>{fld::record(u"981"_s), fld::municipio(), codigoBem(),
+                                     fld::date(u"DATA_MOV"_s), mesMovimento(), fld::exercicio00(),
+                                     fld::code(u"ORGAO"_s, 2), fld::code(u"UNIDADE"_s, 2)} +
                   gestorFields(),
         .beforeRow = gestorDaLinha,
     };
@@ -184,9 +180,9 @@ RecordLayout record982() {
                           u",   M.VALOR_MOV,   P.VALRES_PAT as ValorResidual,   "_s + kDepreciacao +
                           u",   P.PERCENQTD_PAT as VidaUtil,   M.TIPO_MOV,   M.HISTORICO_MOV,   "_s + kCodlo,
                       false, u"(M.TIPO_MOV IN ('R','B'))"_s, u"ORDER BY M.CODIGO_PAT_MOV"_s),
-        .fields = std::vector<Field>{fld::record(u"982"_s), fld::municipio(), codigoBem(), fld::date(u"DATA_MOV"_s),
-                                     mesMovimento(), fld::exercicio00(), fld::code(u"ORGAO"_s, 2),
-                                     fld::code(u"UNIDADE"_s, 2)} +
+        .fields = std::vector<Field>{fld::record(u"982"_s), fld::municipio(), codigoBem(),
+                                     fld::date(u"DATA_MOV"_s), mesMovimento(), fld::exercicio00(),
+                                     fld::code(u"ORGAO"_s, 2), fld::code(u"UNIDADE"_s, 2)} +
                   gestorFields() +
                   std::vector<Field>{// 1 revaluation, 2 write-off
                                      fld::fn({FieldShape::Number, 1},
@@ -209,9 +205,9 @@ RecordLayout record983() {
         .code = u"983"_s,
         .sql = patSql(u"M.CODIGO_PAT_MOV,   P.NEMPG_PAT,   M.DATA_MOV,   "_s + kAnoMes, false,
                       u"(M.TIPO_MOV = 'A')"_s, u"ORDER BY 1,2,3"_s),
-        .fields = {fld::record(u"983"_s), fld::municipio(), codigoBem(), fld::exercicio00(), fld::code(u"ORGAO"_s, 2),
-                   fld::code(u"UNIDADE"_s, 2), fld::date(u"DATA_MOV"_s), fld::digits(u"NEMPG_PAT"_s, 8),
-                   mesMovimento()},
+        .fields = {fld::record(u"983"_s), fld::municipio(), codigoBem(), fld::exercicio00(),
+                   fld::code(u"ORGAO"_s, 2), fld::code(u"UNIDADE"_s, 2), fld::date(u"DATA_MOV"_s),
+                   fld::digits(u"NEMPG_PAT"_s, 8), mesMovimento()},
     };
 }
 
@@ -232,10 +228,11 @@ RecordLayout record999() {
         .code = u"999"_s,
         .sql = u"SELECT * FROM TCMCE_RESP"_s,
         .fields = {fld::record(u"999"_s), fld::digits(u"GESTOR_CPF"_s, 11), fld::text(u"GESTOR_NOME"_s, 40),
-                   fld::text(u"GESTOR_CARGO"_s, 2), fld::digits(u"CONT_CPF"_s, 11), fld::code(u"CONT_CRC"_s, 11),
-                   fld::text(u"CONT_NOME"_s, 40), fld::digits(u"EMP_CNPJ"_s, 14), fld::text(u"EMP_NOME"_s, 60),
-                   fld::digits(u"INF_CPF"_s, 11), fld::text(u"INF_NOME"_s, 40), fld::digits(u"INF_CNPJ"_s, 14),
-                   fld::text(u"INF_EMPRESA"_s, 60)},
+                   fld::text(u"GESTOR_CARGO"_s, 2), fld::digits(u"CONT_CPF"_s, 11),
+                   fld::code(u"CONT_CRC"_s, 11), fld::text(u"CONT_NOME"_s, 40),
+                   fld::digits(u"EMP_CNPJ"_s, 14), fld::text(u"EMP_NOME"_s, 60),
+                   fld::digits(u"INF_CPF"_s, 11), fld::text(u"INF_NOME"_s, 40),
+                   fld::digits(u"INF_CNPJ"_s, 14), fld::text(u"INF_EMPRESA"_s, 60)},
         .after =
             {
                 chk::minLength(3, u"NOME DO GERSTOR RESPONSÁVEL PELA REMESSA"_s, chk::col(u"GESTOR_NOME"_s)),
@@ -243,14 +240,16 @@ RecordLayout record999() {
                                chk::col(u"CONT_NOME"_s)),
                 chk::minLength(9, u"NOME DA EMPRESA RESPONSÁVEL PELOS REGISTROS CONTÁBEIS REMETIDOS"_s,
                                chk::col(u"EMP_NOME"_s)),
-                chk::minLength(11,
-                               u"NOME DO ASSESSOR DE INFORMÁTICA RESPONSÁVEL PELA GERAÇÃO DOS REGISTROS CONTÁBEIS "
-                               u"REMETIDOS"_s,
-                               chk::col(u"INF_NOME"_s)),
-                chk::minLength(13,
-                               u"NOME DA EMPRESA DE INFORMÁTICA RESPONSÁVEL PELA GERAÇÃO DOS REGISTROS CONTÁBEIS "
-                               u"REMETIDOS"_s,
-                               chk::col(u"INF_EMPRESA"_s)),
+                chk::minLength(
+                    11,
+                    u"NOME DO ASSESSOR DE INFORMÁTICA RESPONSÁVEL PELA GERAÇÃO DOS REGISTROS CONTÁBEIS "
+                    u"REMETIDOS"_s,
+                    chk::col(u"INF_NOME"_s)),
+                chk::minLength(
+                    13,
+                    u"NOME DA EMPRESA DE INFORMÁTICA RESPONSÁVEL PELA GERAÇÃO DOS REGISTROS CONTÁBEIS "
+                    u"REMETIDOS"_s,
+                    chk::col(u"INF_EMPRESA"_s)),
             },
     };
 }

@@ -30,18 +30,20 @@ void seed(test::Fixture& fx, bool openingEntry = true) {
     fx.exec("INSERT INTO CADCLI (CGC, CLNT1, MEXER, CID, PRE, TCECE_REC) VALUES (?,?,?,?,?,?)",
             {QStringLiteral("11.111.111/0001-11"), QStringLiteral("PREFEITURA MUNICIPAL DE SÃO BENTO"), 2015,
              QStringLiteral("São Bento"), QStringLiteral("José da Silva"), QStringLiteral("0201")});
-    const char* emp = "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, TIPO_TCE, CODMUNTCE, CGC, ENDERECO, BAIRRO, CEP, "
-                      "FONE, FAX, EMAIL_EMPRESA, PODER) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    const char* emp =
+        "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, TIPO_TCE, CODMUNTCE, CGC, ENDERECO, BAIRRO, CEP, "
+        "FONE, FAX, EMAIL_EMPRESA, PODER) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)";
     fx.exec(emp, {1, QStringLiteral("Secretaria de Saúde"), 1, 2, 57, QStringLiteral("11.111.111/0001-11"),
                   QStringLiteral("Rua A"), QStringLiteral("Centro"), QStringLiteral("62000-000"),
                   QStringLiteral("(85) 3333-4444"), db::Value(), db::Value(), QStringLiteral("01")});
     fx.exec(emp, {2, QStringLiteral("Câmara Municipal"), 2, 1, 57, QStringLiteral("22.222.222/0001-22"),
-                  QStringLiteral("Praça B"), db::Value(), QStringLiteral("62000-001"), db::Value(), db::Value(),
-                  QStringLiteral("camara@sb.ce.gov.br"), QStringLiteral("02")});
-    fx.exec(emp, {3, QStringLiteral("FMS"), 5, 3, 57, db::Value(), QStringLiteral("Rua C"), QStringLiteral("Sul"), db::Value(),
-                  db::Value(), db::Value(), db::Value(), QStringLiteral("01")});
-    fx.exec(emp, {9, QStringLiteral("Consórcio"), 99, 9, 57, db::Value(), db::Value(), db::Value(), db::Value(),
-                  db::Value(), db::Value(), db::Value(), QStringLiteral("01")});
+                  QStringLiteral("Praça B"), db::Value(), QStringLiteral("62000-001"), db::Value(),
+                  db::Value(), QStringLiteral("camara@sb.ce.gov.br"), QStringLiteral("02")});
+    fx.exec(emp,
+            {3, QStringLiteral("FMS"), 5, 3, 57, db::Value(), QStringLiteral("Rua C"), QStringLiteral("Sul"),
+             db::Value(), db::Value(), db::Value(), db::Value(), QStringLiteral("01")});
+    fx.exec(emp, {9, QStringLiteral("Consórcio"), 99, 9, 57, db::Value(), db::Value(), db::Value(),
+                  db::Value(), db::Value(), db::Value(), db::Value(), QStringLiteral("01")});
     const char* dis = "INSERT INTO DESDIS (FICHA, EMPRESA, ORGAO, UNIDADE, EXTRA) VALUES (?,?,?,?,?)";
     fx.exec(dis, {1, 1, QStringLiteral("02"), QStringLiteral("01"), QStringLiteral("N")});
     fx.exec(dis, {2, 1, QStringLiteral("02"), QStringLiteral("02"), QStringLiteral("N")});
@@ -89,16 +91,21 @@ TEST(Run, BudgetRunWritesOrgansFileStatusAndLogExactly) {
     const QByteArray b50 = kBlank50.toLatin1();
     const QList<QByteArray> lines = {
         // The Câmara has no district: the address expression of the query is null.
-        "\"103\",\"057\",201500,\"01\",\"01\",\"CAMARA MUNICIPAL\",\"22222222000122\",\"" + QByteArray(255, ' ') +
-            "\",\"62000001\",\"00000000000\",\"00000000000\",\"CAMARA@SB.CE.GOV.BR\"",
+        "\"103\",\"057\",201500,\"01\",\"01\",\"CAMARA MUNICIPAL\",\"22222222000122\",\"" +
+            QByteArray(255, ' ') + "\",\"62000001\",\"00000000000\",\"00000000000\",\"CAMARA@SB.CE.GOV.BR\"",
         "\"103\",\"057\",201500,\"02\",\"02\",\"SECRETARIA DE SAUDE\",\"11111111000111\",\"RUA A CENTRO\","
-        "\"62000000\",\"08533334444\",\"00000000000\",\"" + b50 + "\"",
+        "\"62000000\",\"08533334444\",\"00000000000\",\"" +
+            b50 + "\"",
         "\"103\",\"057\",201500,\"03\",\"02\",\"SECRETARIA DE SAUDE\",\"11111111000111\",\"RUA A CENTRO\","
-        "\"62000000\",\"08533334444\",\"00000000000\",\"" + b50 + "\"",
-        "\"103\",\"057\",201500,\"05\",\"03\",\"FMS\",\"              \",\"RUA C SUL\",\"        \",\"00000000000\","
-        "\"00000000000\",\"" + b50 + "\""};
+        "\"62000000\",\"08533334444\",\"00000000000\",\"" +
+            b50 + "\"",
+        "\"103\",\"057\",201500,\"05\",\"03\",\"FMS\",\"              \",\"RUA C SUL\",\"        "
+        "\",\"00000000000\","
+        "\"00000000000\",\"" +
+            b50 + "\""};
     QByteArray expected;
-    for (const QByteArray& l : lines) expected += l + "\r\n";
+    for (const QByteArray& l : lines)
+        expected += l + "\r\n";
     EXPECT_EQ(readAll(path), expected);
 
     ASSERT_EQ(run.statusRows().size(), 1u);
@@ -116,13 +123,15 @@ TEST(Run, BudgetRunWritesOrgansFileStatusAndLogExactly) {
     const QString minimo = "CONTEÚDO DO CAMPO ESTA MENOR QUE O TAMANHO MÍNIMO (5 CARACTER).";
     const QString l1 = QString::fromLatin1(lines[0]), l4 = QString::fromLatin1(lines[3]);
     const std::vector<LogRow> want = {
-        {8, "ERRO", tipo, "ENDEREÇO DO ORGÃO", "O ENDEREÇO DO ORGÃO \"01-Câmara Municipal\" PRECISA SER INFORMADO",
-         "CAMPO VAZIO", menu, l1},
+        {8, "ERRO", tipo, "ENDEREÇO DO ORGÃO",
+         "O ENDEREÇO DO ORGÃO \"01-Câmara Municipal\" PRECISA SER INFORMADO", "CAMPO VAZIO", menu, l1},
         {8, "ERRO", tipo, "ENDERECO DO ORGÃO", minimo, "CAMPO COM TAMANHO INVÁLIDO", "", l1},
-        {7, "ERRO", tipo, "NUMERO CNPJ DO ORGÃO", "O CNPJ DO ORGÃO \"05-FMS\" PRECISA SER INFORMADO", "CAMPO VAZIO",
+        {7, "ERRO", tipo, "NUMERO CNPJ DO ORGÃO", "O CNPJ DO ORGÃO \"05-FMS\" PRECISA SER INFORMADO",
+         "CAMPO VAZIO", menu, l4},
+        {9, "ERRO", tipo, "CEP DO ORGÃO", "O CEP DO ORGÃO \"05-FMS\" PRECISA SER INFORMADO", "CAMPO VAZIO",
          menu, l4},
-        {9, "ERRO", tipo, "CEP DO ORGÃO", "O CEP DO ORGÃO \"05-FMS\" PRECISA SER INFORMADO", "CAMPO VAZIO", menu, l4},
-        {6, "ERRO", tipo, "NOME DO ORGÃO", minimo, "CAMPO COM TAMANHO INVÁLIDO. VALOR DO CAMPO: \"FMS\" ", "", l4},
+        {6, "ERRO", tipo, "NOME DO ORGÃO", minimo, "CAMPO COM TAMANHO INVÁLIDO. VALOR DO CAMPO: \"FMS\" ", "",
+         l4},
     };
     EXPECT_EQ(run.log().rows(), want);
     EXPECT_EQ(run.log().errorLabel(), "5 Erros Encontrados.");
@@ -139,7 +148,8 @@ TEST(Run, BudgetRunWritesOrgansFileStatusAndLogExactly) {
     ASSERT_TRUE(cover.loadEntidades(QDir(p.programDir).filePath(kDocEntidade)));
     ASSERT_EQ(cover.entidades.size(), 5u);
     EXPECT_EQ(cover.entidades[0].codigo, "AA");
-    EXPECT_EQ(cover.entidades[0].nome, QStringLiteral("PREFEITURA MUNICIPAL DE SÃO BENTO")) << cover.entidades[0].nome.toUtf8().toHex().toStdString();
+    EXPECT_EQ(cover.entidades[0].nome, QStringLiteral("PREFEITURA MUNICIPAL DE SÃO BENTO"))
+        << cover.entidades[0].nome.toUtf8().toHex().toStdString();
     EXPECT_EQ(cover.entidades[1].codigo, "01");
     EXPECT_EQ(cover.entidades[0].lote, "4242");
 }
@@ -152,29 +162,46 @@ TEST(Run, ParameterChecksRefuseInOrder) {
         Focus focus;
     };
     const std::vector<Case> cases = {
-        {"no municipality, no entity", [](RunParams& p, test::Fixture&) { p.municipio = "0"; p.empresa = ""; },
+        {"no municipality, no entity",
+         [](RunParams& p, test::Fixture&) {
+             p.municipio = "0";
+             p.empresa = "";
+         },
          "É Necessário escolher um Código de Municipio!", Focus::Municipio},
         {"entity zero", [](RunParams& p, test::Fixture&) { p.empresa = "00"; },
          "É Necessário escolher um Código de Entidade!", Focus::Empresa},
-        {"no reference", [](RunParams& p, test::Fixture&) { p.referencia = -1; }, "Escolha o Mês de Referência !",
-         Focus::Referencia},
-        {"no party", [](RunParams& p, test::Fixture&) { p.responsavel = -1; }, "Escolha o Responsavel pelo Envio!",
-         Focus::Responsavel},
-        {"bad year", [](RunParams& p, test::Fixture&) { p.exercicio = "15"; }, "O Exercício (15) não é Válido!",
-         Focus::None},
+        {"no reference", [](RunParams& p, test::Fixture&) { p.referencia = -1; },
+         "Escolha o Mês de Referência !", Focus::Referencia},
+        {"no party", [](RunParams& p, test::Fixture&) { p.responsavel = -1; },
+         "Escolha o Responsavel pelo Envio!", Focus::Responsavel},
+        {"bad year", [](RunParams& p, test::Fixture&) { p.exercicio = "15"; },
+         "O Exercício (15) não é Válido!", Focus::None},
         {"consolidated Câmara", [](RunParams& p, test::Fixture&) { p.responsavel = 1; },
          "Consolidar somente se for Tipo \"PREFEITURA\".\nProcesso Cancelado!", Focus::Responsavel},
         {"Câmara not the host's Câmara",
-         [](RunParams& p, test::Fixture&) { p.responsavel = 1; p.consolidar = false; p.empresa = "02"; },
+         [](RunParams& p, test::Fixture&) {
+             p.responsavel = 1;
+             p.consolidar = false;
+             p.empresa = "02";
+         },
          "A Entidade Selecionada não é do Tipo \"CÂMARA\" como especificado.\nCorrija antes de Continuar!",
          Focus::None},
         {"Prefeitura entity is not the Prefeitura",
-         [](RunParams& p, test::Fixture&) { p.consolidar = false; p.empresa = "3"; },
-         "A Entidade Selecionada não é do Tipo \"PREFEITURA\" como especificado.\nCorrija antes de Continuar!",
+         [](RunParams& p, test::Fixture&) {
+             p.consolidar = false;
+             p.empresa = "3";
+         },
+         "A Entidade Selecionada não é do Tipo \"PREFEITURA\" como especificado.\nCorrija antes de "
+         "Continuar!",
          Focus::None},
         {"managing unit that is the Câmara",
-         [](RunParams& p, test::Fixture&) { p.responsavel = 2; p.consolidar = false; p.empresa = "2"; },
-         "A Entidade Selecionada não é do Tipo \"UNIDADES GESTORAS\" como especificado.\nCorrija antes de Continuar!",
+         [](RunParams& p, test::Fixture&) {
+             p.responsavel = 2;
+             p.consolidar = false;
+             p.empresa = "2";
+         },
+         "A Entidade Selecionada não é do Tipo \"UNIDADES GESTORAS\" como especificado.\nCorrija antes de "
+         "Continuar!",
          Focus::None},
         {"no opening entry", [](RunParams&, test::Fixture& fx) { fx.exec("DELETE FROM CONDIA_TCE"); },
          "Lançamento de Abertura do Balanço Patrimonial no Módulo Diário Razão não foi Efetuado!\nIsto pode "
@@ -211,7 +238,7 @@ TEST(Run, ParameterChecksRefuseInOrder) {
 TEST(Run, CatalogueDecidesWhatIsProduced) {
     test::Fixture fx;
     seed(fx);
-    {   // Monthly type with the budget reference: every budget file is skipped silently.
+    { // Monthly type with the budget reference: every budget file is skipped silently.
         test::RecordingHost host;
         RunParams p = budgetParams(fx);
         p.tipoEnvio = 2; // "M - Mensal"
@@ -222,7 +249,7 @@ TEST(Run, CatalogueDecidesWhatIsProduced) {
         EXPECT_EQ(host.texts().last(), msg::Nenhum);
         EXPECT_TRUE(run.statusRows().empty());
     }
-    {   // A Câmara run never produces the organs file.
+    { // A Câmara run never produces the organs file.
         test::RecordingHost host;
         RunParams p = budgetParams(fx);
         p.responsavel = 1;
@@ -242,7 +269,8 @@ TEST(Run, BrokenCatalogueEndsTheRun) {
         QString replace, message;
     };
     const std::vector<Case> cases = {
-        {"", "Erro de Parametrização dos Arquivos. (Código \"103\") Contate o Suporte.\nOperação Cancelada!!"},
+        {"",
+         "Erro de Parametrização dos Arquivos. (Código \"103\") Contate o Suporte.\nOperação Cancelada!!"},
         {"1030|OR.BAS  |PR|--|--|O|-|-|A|ÓRGÃOS",
          "Erro de Parametrização dos Arquivos. Contate o Suporte.\nOperação Cancelada!!"},
     };
@@ -250,8 +278,10 @@ TEST(Run, BrokenCatalogueEndsTheRun) {
         QStringList texts = sim::catalogueText();
         for (int i = 0; i < texts.size(); ++i)
             if (texts[i].startsWith("103")) {
-                if (c.replace.isEmpty()) texts.removeAt(i);
-                else texts[i] = c.replace;
+                if (c.replace.isEmpty())
+                    texts.removeAt(i);
+                else
+                    texts[i] = c.replace;
                 break;
             }
         test::RecordingHost host;
@@ -292,7 +322,8 @@ TEST(Run, CancelTakesEffectAtTheEndOfTheFile) {
     EXPECT_EQ(host.messages.back().text, msg::Cancelada);
     EXPECT_EQ(host.messages.back().icon, Icon::Error);
     EXPECT_TRUE(host.logShown);
-    EXPECT_EQ(readAll(fx.out() + "PAAAA/OR201501.BAS"), "\"103\",\"PREFEITURA\"\r\n") << "the finished file stays";
+    EXPECT_EQ(readAll(fx.out() + "PAAAA/OR201501.BAS"), "\"103\",\"PREFEITURA\"\r\n")
+        << "the finished file stays";
     EXPECT_FALSE(QFile::exists(fx.out() + "PAAAA/UO201501.BAS")) << "the next file is not started";
     ASSERT_EQ(run.statusRows().size(), 1u);
 
@@ -326,7 +357,8 @@ QStringList zipEntries(const QString& path) {
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
     if (!z) return out;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) out << QString::fromUtf8(zip_get_name(z, i, 0));
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i)
+        out << QString::fromUtf8(zip_get_name(z, i, 0));
     zip_discard(z);
     out.sort();
     return out;
@@ -356,7 +388,8 @@ TEST(Run, ArchiveHoldsThisRunsFilesAndThenTheyAreDeleted) {
               (QStringList{"LEIAME.DOC", "OR201501.BAS", "UO201501.BAS", "anexos/NOTAS.ORC"}));
     EXPECT_FALSE(QFile::exists(pasta + "OR201501.BAS"));
     EXPECT_FALSE(QFile::exists(pasta + "UO201501.BAS"));
-    EXPECT_TRUE(QFile::exists(pasta + "OR201412.BAS")) << "another reference's file is neither packed nor deleted";
+    EXPECT_TRUE(QFile::exists(pasta + "OR201412.BAS"))
+        << "another reference's file is neither packed nor deleted";
     EXPECT_TRUE(QFile::exists(pasta + "GE201503.BAS"));
     EXPECT_TRUE(QFile::exists(pasta + "LEIAME.DOC"));
 
@@ -380,7 +413,8 @@ TEST(Run, ArchiveHoldsThisRunsFilesAndThenTheyAreDeleted) {
     third.setArchiver(makeArchiver());
     const RunResult r3 = third.run();
     EXPECT_EQ(r3.outcome, Outcome::Failed);
-    EXPECT_TRUE(r3.message.startsWith("Não foi possível criar o arquivo compactado")) << r3.message.toStdString();
+    EXPECT_TRUE(r3.message.startsWith("Não foi possível criar o arquivo compactado"))
+        << r3.message.toStdString();
     EXPECT_TRUE(QFile::exists(pasta + "OR201501.BAS"));
     EXPECT_FALSE(QFile::exists(zipPath));
 }

@@ -75,17 +75,19 @@ int indexWithPrefix(const QStringList& items, const QString& prefix) {
 RunParams paramsFor(const test::Fixture& fx, const QMap<QString, QString>& o) {
     const QString ref = o.value(QStringLiteral("reference"));
     const bool budget = ref == QLatin1String("00");
-    RunParams p = test::runParams(fx, ref.toInt(), {}, o.value(QStringLiteral("batch"), QStringLiteral("7")).toInt(),
-                                  QDate::fromString(o.value(QStringLiteral("date"), QStringLiteral("2015-04-10")),
-                                                    Qt::ISODate));
-    p.responsavel = indexWithPrefix(responsavelItems(), o.value(QStringLiteral("party"), QStringLiteral("PR")));
+    RunParams p = test::runParams(
+        fx, ref.toInt(), {}, o.value(QStringLiteral("batch"), QStringLiteral("7")).toInt(),
+        QDate::fromString(o.value(QStringLiteral("date"), QStringLiteral("2015-04-10")), Qt::ISODate));
+    p.responsavel =
+        indexWithPrefix(responsavelItems(), o.value(QStringLiteral("party"), QStringLiteral("PR")));
     p.tipoEnvio = indexWithPrefix(tipoEnvioItems(), o.value(QStringLiteral("type"), QStringLiteral("X")));
     p.empresa = o.value(QStringLiteral("entity"), QStringLiteral("1"));
     p.municipio = o.value(QStringLiteral("municipality"), QStringLiteral("057"));
     p.consolidar = o.value(QStringLiteral("consolidate"), QStringLiteral("yes")) == QLatin1String("yes");
-    const QStringList groups = o.contains(QStringLiteral("groups"))
-                                   ? o.value(QStringLiteral("groups")).split(QLatin1Char(','), Qt::SkipEmptyParts)
-                                   : sim::groupsTickedBy(budget);
+    const QStringList groups =
+        o.contains(QStringLiteral("groups"))
+            ? o.value(QStringLiteral("groups")).split(QLatin1Char(','), Qt::SkipEmptyParts)
+            : sim::groupsTickedBy(budget);
     for (const QString& g : groups)
         p.grupos.insert(g.trimmed());
     if (o.contains(QStringLiteral("files"))) {
@@ -100,12 +102,18 @@ RunParams paramsFor(const test::Fixture& fx, const QMap<QString, QString>& o) {
 
 QString outcomeName(Outcome o) {
     switch (o) {
-    case Outcome::Success: return QStringLiteral("Success");
-    case Outcome::NothingToExport: return QStringLiteral("NothingToExport");
-    case Outcome::Errors: return QStringLiteral("Errors");
-    case Outcome::Refused: return QStringLiteral("Refused");
-    case Outcome::Cancelled: return QStringLiteral("Cancelled");
-    case Outcome::Failed: return QStringLiteral("Failed");
+    case Outcome::Success:
+        return QStringLiteral("Success");
+    case Outcome::NothingToExport:
+        return QStringLiteral("NothingToExport");
+    case Outcome::Errors:
+        return QStringLiteral("Errors");
+    case Outcome::Refused:
+        return QStringLiteral("Refused");
+    case Outcome::Cancelled:
+        return QStringLiteral("Cancelled");
+    case Outcome::Failed:
+        return QStringLiteral("Failed");
     }
     return {};
 }
@@ -113,9 +121,11 @@ QString outcomeName(Outcome o) {
 QByteArray logText(const std::vector<LogRow>& rows) {
     QString out;
     for (const LogRow& r : rows)
-        out += QStringList{QString::number(r.seq), r.status, r.tipo, r.id, r.erro, r.corrigir, r.solucao, r.linha}.join(
-                   QLatin1Char('\t')) +
-               QLatin1Char('\n');
+        out +=
+            QStringList{
+                QString::number(r.seq), r.status, r.tipo, r.id, r.erro, r.corrigir, r.solucao, r.linha}
+                .join(QLatin1Char('\t')) +
+            QLatin1Char('\n');
     return out.toUtf8();
 }
 
@@ -123,10 +133,12 @@ QByteArray logText(const std::vector<LogRow>& rows) {
 QByteArray oficioText(const std::vector<OficioRow>& rows) {
     QString out;
     for (const OficioRow& o : rows)
-        out += QStringList{o.codigo, QString::number(o.ordem), o.arquivo, QString::number(o.linhas),
-                           o.valor.toString(2), o.obs}
-                   .join(QLatin1Char('\t')) +
-               QLatin1Char('\n');
+        out +=
+            QStringList{
+                o.codigo, QString::number(o.ordem), o.arquivo, QString::number(o.linhas), o.valor.toString(2),
+                o.obs}
+                .join(QLatin1Char('\t')) +
+            QLatin1Char('\n');
     return out.toUtf8();
 }
 
@@ -146,8 +158,8 @@ std::string difference(const QByteArray& want, const QByteArray& got) {
     for (qsizetype i = 0; i < std::max(a.size(), b.size()) && shown < 5; ++i) {
         const QByteArray x = a.value(i), y = b.value(i);
         if (x == y) continue;
-        out += "  line " + std::to_string(i + 1) + "\n    want: " + x.toStdString() + "\n    got:  " + y.toStdString() +
-               "\n";
+        out += "  line " + std::to_string(i + 1) + "\n    want: " + x.toStdString() +
+               "\n    got:  " + y.toStdString() + "\n";
         ++shown;
     }
     return out;
@@ -155,8 +167,8 @@ std::string difference(const QByteArray& want, const QByteArray& got) {
 
 QStringList caseNames() {
     QStringList out;
-    for (const QFileInfo& fi : QDir(kRoot + QStringLiteral("cases")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot,
-                                                                                    QDir::Name))
+    for (const QFileInfo& fi :
+         QDir(kRoot + QStringLiteral("cases")).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
         if (QFile::exists(fi.filePath() + QStringLiteral("/run.ini"))) out << fi.fileName();
     return out;
 }

@@ -52,15 +52,18 @@ void seed(test::Fixture& fx) {
     b(un, {"01", "04", "01", "OBRAS", N});
     b("INSERT INTO FONGRUPOTIPO (FONTIPO, DESCRICAO) VALUES (?,?)", {1, "ORDINARIOS"});
     b("INSERT INTO FONGRUPOTIPO (FONTIPO, DESCRICAO) VALUES (?,?)", {2, "VINCULADOS"});
-    b("INSERT INTO FONGRUPO (FONGRUPO, FONGRUPOTCE, FONGRUPODESC, FONTIPO) VALUES (?,?,?,?)", {"001", "01", "ORD", 1});
-    b("INSERT INTO FONGRUPO (FONGRUPO, FONGRUPOTCE, FONGRUPODESC, FONTIPO) VALUES (?,?,?,?)", {"002", N, "VINC", 2});
+    b("INSERT INTO FONGRUPO (FONGRUPO, FONGRUPOTCE, FONGRUPODESC, FONTIPO) VALUES (?,?,?,?)",
+      {"001", "01", "ORD", 1});
+    b("INSERT INTO FONGRUPO (FONGRUPO, FONGRUPOTCE, FONGRUPODESC, FONTIPO) VALUES (?,?,?,?)",
+      {"002", N, "VINC", 2});
     b("INSERT INTO FONCODIGO (FONCODIGO, FONCODIGOTCE) VALUES (?,?)", {"1001", "00"});
 
     // Revenue: allocations 1, 2 and 4 of the budget, 10 and 11 extra-budget.
     b("INSERT INTO RECTAB (CODRE, NOMRE) VALUES (?,?)", {"1112020000", "IPTU"});
     b("INSERT INTO RECTAB (CODRE, NOMRE) VALUES (?,?)", {"1722010100", "FPM"});
-    const char* recdis = "INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, FONGRUPO, FONCODIGO, EXTRA, BALCO, BALCO_TCE, "
-                         "TOTOR) VALUES (?,?,?,?,?,?,?,?,?)";
+    const char* recdis =
+        "INSERT INTO RECDIS (FICHA, EMPRESA, CODRE, FONGRUPO, FONCODIGO, EXTRA, BALCO, BALCO_TCE, "
+        "TOTOR) VALUES (?,?,?,?,?,?,?,?,?)";
     b(recdis, {1, 1, "1112020000", "001", "1001", "N", N, N, money("5000")});
     b(recdis, {2, 1, "1722010100", "002", N, "N", N, N, money("20000")});
     b(recdis, {4, 3, "1722010100", "001", "1001", "N", N, N, money("100")});
@@ -83,9 +86,10 @@ void seed(test::Fixture& fx) {
     b("INSERT INTO TABCATEC (CATEC, NOME) VALUES (?,?)", {"44905200", "EQUIPAMENTOS"});
     b("INSERT INTO TABPROJATIV (PROJATIV, NOME) VALUES (?,?)", {"2001", "MANUTENCAO"});
     b("INSERT INTO TABPROJATIV (PROJATIV, NOME) VALUES (?,?)", {"1001", "AQUISICAO"});
-    const char* desdis = "INSERT INTO DESDIS (FICHA, EMPRESA, PODER, ORGAO, UNIDADE, CODLO, FUNCAO, SUBFUNCAO, "
-                         "PROGRAMA, PROJATIV, ACAO, CATEC, FONGRUPO, FONCODIGO, DOTAC, EXTRA, FICHA_EXTRA, BALCO, "
-                         "BALCO_TCE) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    const char* desdis =
+        "INSERT INTO DESDIS (FICHA, EMPRESA, PODER, ORGAO, UNIDADE, CODLO, FUNCAO, SUBFUNCAO, "
+        "PROGRAMA, PROJATIV, ACAO, CATEC, FONGRUPO, FONCODIGO, DOTAC, EXTRA, FICHA_EXTRA, BALCO, "
+        "BALCO_TCE) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
     b(desdis, {20, 1, "01", "02", "01", N, "04", "122", "0002", "2001", "0001", "33903000", "001", "1001",
                money("10000"), "N", N, N, N});
     b(desdis, {21, 1, "01", "02", "01", N, "04", "122", "0002", "1001", "0002", "44905200", "002", N,
@@ -94,17 +98,22 @@ void seed(test::Fixture& fx) {
                money("800"), "N", N, N, N});
     // Extra-budget expense accounts (first four characters of the managing
     // unit: 0201 for 30, 31 and 33; 0301 for 32).
-    b(desdis, {30, 1, "01", "02", "01", "02010001", N, N, N, N, N, N, N, N, money("0"), "S", 5, "218810104", N});
-    b(desdis, {31, 1, "01", "02", "01", "02010002", N, N, N, N, N, N, N, N, money("0"), "S", 6, "321100000", N});
-    b(desdis, {33, 1, "01", "02", "01", "02010003", N, N, N, N, N, N, N, N, money("0"), "S", 6, "321100000", N});
-    b(desdis, {32, 1, "01", "03", "01", "03010001", N, N, N, N, N, N, N, N, money("0"), "S", 7, "321200000", N});
+    b(desdis,
+      {30, 1, "01", "02", "01", "02010001", N, N, N, N, N, N, N, N, money("0"), "S", 5, "218810104", N});
+    b(desdis,
+      {31, 1, "01", "02", "01", "02010002", N, N, N, N, N, N, N, N, money("0"), "S", 6, "321100000", N});
+    b(desdis,
+      {33, 1, "01", "02", "01", "02010003", N, N, N, N, N, N, N, N, money("0"), "S", 6, "321100000", N});
+    b(desdis,
+      {32, 1, "01", "03", "01", "03010001", N, N, N, N, N, N, N, N, money("0"), "S", 7, "321200000", N});
 
     const char* desald = "INSERT INTO DESALD (ID, FICHA, DTLAN, IE, VALOR) VALUES (?,?,?,?,?)";
     b(desald, {1, 20, QDate(2015, 3, 10), 2, money("500")});
     b(desald, {2, 21, QDate(2015, 3, 12), 1, money("-200")});
     b(desald, {3, 20, QDate(2015, 3, 15), 8, money("-1000")});
     b(desald, {4, 21, QDate(2015, 3, 15), 9, money("1000")});
-    const char* despes = "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, ANO_RESTO) VALUES (?,?,?,?,?,?)";
+    const char* despes =
+        "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, ANO_RESTO) VALUES (?,?,?,?,?,?)";
     b(despes, {1, 1, 20, QDate(2015, 3, 2), money("3000"), N});
     b(despes, {2, 2, 20, QDate(2015, 2, 10), money("1000"), N});
     b(despes, {10, 10, 30, QDate(2015, 3, 5), money("120"), N});
@@ -151,7 +160,8 @@ QStringList linesOf(const QString& path) {
 
 QString zeros(int n) {
     QStringList z;
-    for (int i = 0; i < n; ++i) z << QStringLiteral("0.00");
+    for (int i = 0; i < n; ++i)
+        z << QStringLiteral("0.00");
     return z.join(QLatin1Char(','));
 }
 
@@ -166,24 +176,33 @@ TEST(Bal, PrefeituraMonthWritesTheFourFilesLogCoverAndRevenueTotal) {
     const QString dir = fx.out() + QStringLiteral("PAAAA/");
 
     const QStringList br = {
-        "\"301\",\"057\",201500,\"02\",\"01\",\"111202000000\",\"1\",\"01\",201501,\"C\",5000.00,0.00,0.00,300.00,1000.00",
-        "\"301\",\"057\",201500,\"02\",\"01\",\"172201010000\",\"2\",\"00\",201501,\"C\",20000.00,0.00,0.00,-100.00,"
+        "\"301\",\"057\",201500,\"02\",\"01\",\"111202000000\",\"1\",\"01\",201501,\"C\",5000.00,0.00,0.00,"
+        "300.00,1000.00",
+        "\"301\",\"057\",201500,\"02\",\"01\",\"172201010000\",\"2\",\"00\",201501,\"C\",20000.00,0.00,0.00,-"
+        "100.00,"
         "1900.00",
         // The fund: no unit carries its number.
-        "\"301\",\"057\",201500,\"00\",\"00\",\"172201010000\",\"1\",\"01\",201501,\"C\",100.00,0.00,0.00,10.00,10.00",
+        "\"301\",\"057\",201500,\"00\",\"00\",\"172201010000\",\"1\",\"01\",201501,\"C\",100.00,0.00,0.00,10."
+        "00,10.00",
         // The negative month repeats the estimate with zero amounts.
-        "\"301\",\"057\",201500,\"02\",\"01\",\"172201010000\",\"2\",\"00\",201501,\"C\",20000.00,0.00,0.00,0.00,0.00",
+        "\"301\",\"057\",201500,\"02\",\"01\",\"172201010000\",\"2\",\"00\",201501,\"C\",20000.00,0.00,0.00,"
+        "0.00,0.00",
     };
     EXPECT_EQ(linesOf(dir + "BR201503.BAL"), br);
 
     const QString lead = QStringLiteral("\"302\",\"057\",201500,\"02\",\"01\",\"04\",\"122\",\"0002\",");
     const QStringList bd = {
-        lead + "\"2\",\"001\",\"0001\",\"33903000\",\"1\",\"00\",201503,\"C\",10000.00,500.00,500.00,0.00,0.00,1000.00,"
-               "1000.00,0.00,0.00,9500.00,3000.00,4000.00,0.00,0.00,1500.00,2000.00,3000.00,0.00,0.00,1500.00,2500.00,"
-               "0.00,0.00," +
+        lead +
+            "\"2\",\"001\",\"0001\",\"33903000\",\"1\",\"00\",201503,\"C\",10000.00,500.00,500.00,0.00,0.00,"
+            "1000.00,"
+            "1000.00,0.00,0.00,9500.00,3000.00,4000.00,0.00,0.00,1500.00,2000.00,3000.00,0.00,0.00,1500.00,"
+            "2500.00,"
+            "0.00,0.00," +
             zeros(4),
-        lead + "\"1\",\"001\",\"0002\",\"44905200\",\"2\",\"00\",201503,\"C\",2500.00,0.00,0.00,200.00,200.00,0.00,0.00,"
-               "1000.00,1000.00,3300.00," +
+        lead +
+            "\"1\",\"001\",\"0002\",\"44905200\",\"2\",\"00\",201503,\"C\",2500.00,0.00,0.00,200.00,200.00,0."
+            "00,0.00,"
+            "1000.00,1000.00,3300.00," +
             zeros(13) + QLatin1Char(',') + zeros(4),
     };
     EXPECT_EQ(linesOf(dir + "BD201503.BAL"), bd);
@@ -208,7 +227,8 @@ TEST(Bal, PrefeituraMonthWritesTheFourFilesLogCoverAndRevenueTotal) {
     const std::vector<LogRow> want = {
         {4, "ERRO", tipo, "CÓDIGO DA UNIDADE GESTORA",
          "O CÓDIGO DA UNIDADE GESTORA \"03.01-SECRETARIA DE SAUDE\" PRECISA SER NUMÉRICO",
-         "CÓDIGO INVÁLIDO. VALOR DO CAMPO: \"UG01\" ", "INFORME NO MENU RELACIONAMENTOS > UNIDADE GESTORA ", ""},
+         "CÓDIGO INVÁLIDO. VALOR DO CAMPO: \"UG01\" ", "INFORME NO MENU RELACIONAMENTOS > UNIDADE GESTORA ",
+         ""},
         // Checked before the line: the log shows the previous one.
         {8, "ERRO", tipo, "ESPECIFICAÇÃO DA FONTE", "O CÓDIGO DA FONTE DE RECURSO PRECISA SER PARAMETRIZADO",
          "CAMPO VAZIO", fonte, br[0]},
@@ -218,21 +238,28 @@ TEST(Bal, PrefeituraMonthWritesTheFourFilesLogCoverAndRevenueTotal) {
         {8, "ERRO", tipo, "ESPECIFICAÇÃO DA FONTE", "O CÓDIGO DA FONTE DE RECURSO PRECISA SER PARAMETRIZADO",
          "CAMPO VAZIO", fonte, br[2]},
         // 303 finds its organ and unit through the unit's code too.
-        {4, "ERRO", QStringLiteral("303 - BALANCETES DE RECEITAS EXTRA-ORÇAMENTÁRIAS"), "CÓDIGO DA UNIDADE GESTORA",
+        {4, "ERRO", QStringLiteral("303 - BALANCETES DE RECEITAS EXTRA-ORÇAMENTÁRIAS"),
+         "CÓDIGO DA UNIDADE GESTORA",
          "O CÓDIGO DA UNIDADE GESTORA \"03.01-SECRETARIA DE SAUDE\" PRECISA SER NUMÉRICO",
-         "CÓDIGO INVÁLIDO. VALOR DO CAMPO: \"UG01\" ", "INFORME NO MENU RELACIONAMENTOS > UNIDADE GESTORA ", ""},
+         "CÓDIGO INVÁLIDO. VALOR DO CAMPO: \"UG01\" ", "INFORME NO MENU RELACIONAMENTOS > UNIDADE GESTORA ",
+         ""},
     };
     EXPECT_EQ(run.log().rows(), want);
     EXPECT_EQ(r.outcome, Outcome::Errors);
 
     // Cover letter: 301 the accumulated revenue; 302 five rows of the month.
     std::vector<std::tuple<QString, int, QString, int, QString>> cover;
-    for (const OficioRow& o : run.cover().oficio) cover.emplace_back(o.codigo, o.ordem, o.valor.toString(2), o.linhas, o.obs);
+    for (const OficioRow& o : run.cover().oficio)
+        cover.emplace_back(o.codigo, o.ordem, o.valor.toString(2), o.linhas, o.obs);
     const std::vector<std::tuple<QString, int, QString, int, QString>> wantCover = {
-        {"301", 1, "2910.00", 4, ""},          {"302", 2, "3000.00", 2, "Empenhado"},
-        {"302", 3, "2000.00", 2, "Liquidado"}, {"302", 4, "1500.00", 2, "Pago"},
-        {"302", 5, "500.00", 2, "Suplementado"}, {"302", 6, "200.00", 2, QStringLiteral("Dot. anulação")},
-        {"303", 1, "155.00", 2, ""},           {"304", 1, "1135.00", 4, ""},
+        {"301", 1, "2910.00", 4, ""},
+        {"302", 2, "3000.00", 2, "Empenhado"},
+        {"302", 3, "2000.00", 2, "Liquidado"},
+        {"302", 4, "1500.00", 2, "Pago"},
+        {"302", 5, "500.00", 2, "Suplementado"},
+        {"302", 6, "200.00", 2, QStringLiteral("Dot. anulação")},
+        {"303", 1, "155.00", 2, ""},
+        {"304", 1, "1135.00", 4, ""},
     };
     EXPECT_EQ(cover, wantCover);
 
@@ -247,7 +274,8 @@ TEST(Bal, PrefeituraMonthWritesTheFourFilesLogCoverAndRevenueTotal) {
     EXPECT_EQ(run.statusRows()[2].estado, FileState::ComErros);
     EXPECT_EQ(run.statusRows()[3].estado, FileState::Sucesso);
     EXPECT_EQ(run.statusRows()[1].lineCount, 2);
-    EXPECT_TRUE(host.sql.join("\n").contains("-- ############ 302 - BALANCETES DE DESPESAS ORÇAMENTÁRIAS (BD.BAL)"));
+    EXPECT_TRUE(
+        host.sql.join("\n").contains("-- ############ 302 - BALANCETES DE DESPESAS ORÇAMENTÁRIAS (BD.BAL)"));
 }
 
 TEST(Bal, CamaraLinesCarryGAndLeaveNoRevenueTotal) {
@@ -263,10 +291,11 @@ TEST(Bal, CamaraLinesCarryGAndLeaveNoRevenueTotal) {
     EXPECT_EQ(r.outcome, Outcome::Success) << r.message.toStdString();
     const QString dir = fx.out() + QStringLiteral("PAAAA/");
     EXPECT_FALSE(QFile::exists(dir + "BR201503.BAL")) << "the Câmara does not send 301";
-    EXPECT_EQ(linesOf(dir + "BD201503.BAL"),
-              QStringList{"\"302\",\"057\",201500,\"01\",\"01\",\"01\",\"031\",\"0001\",\"2\",\"001\",\"0001\","
-                          "\"33903000\",\"1\",\"00\",201503,\"G\",800.00," +
-                          zeros(8) + ",800.00," + zeros(13) + QLatin1Char(',') + zeros(4)});
+    EXPECT_EQ(
+        linesOf(dir + "BD201503.BAL"),
+        QStringList{"\"302\",\"057\",201500,\"01\",\"01\",\"01\",\"031\",\"0001\",\"2\",\"001\",\"0001\","
+                    "\"33903000\",\"1\",\"00\",201503,\"G\",800.00," +
+                    zeros(8) + ",800.00," + zeros(13) + QLatin1Char(',') + zeros(4)});
     EXPECT_FALSE(QFile::exists(dir + "RX201503.BAL")) << "no extra-budget revenue: no file";
     EXPECT_FALSE(run.ctx().totais.contains(balance::kReceitaMes));
     ASSERT_EQ(run.statusRows().size(), 3u);
@@ -279,9 +308,10 @@ TEST(Bal, UnitCodeThatIsNotANumberNoLongerStopsTheRun) {
     {
         // The statements as first written cast every unit's code and fail.
         db::Transaction tx = fx.conn->begin(db::TxKind::Snapshot);
-        EXPECT_THROW(tx.query("SELECT TU.ORGAO FROM RECDIS R LEFT JOIN TABUNIDADE TU ON CAST(TU.CODTCE AS INTEGER) "
-                              "= R.EMPRESA"),
-                     db::DbError);
+        EXPECT_THROW(
+            tx.query("SELECT TU.ORGAO FROM RECDIS R LEFT JOIN TABUNIDADE TU ON CAST(TU.CODTCE AS INTEGER) "
+                     "= R.EMPRESA"),
+            db::DbError);
     }
     // 303 and 304 alone: they run and write; 303, whose organ and unit are the
     // unit found by its code, reports the code it could not read (304 takes
@@ -295,7 +325,9 @@ TEST(Bal, UnitCodeThatIsNotANumberNoLongerStopsTheRun) {
     ASSERT_EQ(run.log().rows().size(), 1u);
     const LogRow& bad = run.log().rows()[0];
     EXPECT_EQ(bad.tipo, QStringLiteral("303 - BALANCETES DE RECEITAS EXTRA-ORÇAMENTÁRIAS"));
-    EXPECT_EQ(bad.erro, QStringLiteral("O CÓDIGO DA UNIDADE GESTORA \"03.01-SECRETARIA DE SAUDE\" PRECISA SER NUMÉRICO"));
+    EXPECT_EQ(
+        bad.erro,
+        QStringLiteral("O CÓDIGO DA UNIDADE GESTORA \"03.01-SECRETARIA DE SAUDE\" PRECISA SER NUMÉRICO"));
     EXPECT_EQ(bad.corrigir, QStringLiteral("CÓDIGO INVÁLIDO. VALOR DO CAMPO: \"UG01\" "));
     EXPECT_EQ(linesOf(fx.out() + "PAAAA/RX201503.BAL").size(), 2);
     EXPECT_EQ(linesOf(fx.out() + "PAAAA/DX201503.BAL").size(), 4);
@@ -304,7 +336,8 @@ TEST(Bal, UnitCodeThatIsNotANumberNoLongerStopsTheRun) {
 TEST(Bal, TwoUnitsWithTheEntityCodeDoNotDoubleTheMonthOfExtraRevenue) {
     test::Fixture fx;
     seed(fx);
-    fx.exec("INSERT INTO TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODTCE) VALUES ('01','05','01','OUTRA','1')");
+    fx.exec(
+        "INSERT INTO TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODTCE) VALUES ('01','05','01','OUTRA','1')");
     test::RecordingHost host;
     RunParams p = monthParams(fx);
     p.desmarcados = {QStringLiteral("301"), QStringLiteral("302"), QStringLiteral("304")};

@@ -42,14 +42,17 @@ void classificacoes(Batch& b) {
         b("INSERT INTO TABPROJATIV (PROJATIV, NOME) VALUES (?,?)", {p, "ACAO"});
     b("INSERT INTO FONGRUPOTIPO (FONTIPO, DESCRICAO) VALUES (?,?)", {1, "ORDINARIOS"});
     b("INSERT INTO FONGRUPOTIPO (FONTIPO, DESCRICAO) VALUES (?,?)", {2, "VINCULADOS"});
-    b("INSERT INTO FONGRUPO (FONGRUPO, FONGRUPOTCE, FONGRUPODESC, FONTIPO) VALUES (?,?,?,?)", {"001", "01", "ORD", 1});
-    b("INSERT INTO FONGRUPO (FONGRUPO, FONGRUPOTCE, FONGRUPODESC, FONTIPO) VALUES (?,?,?,?)", {"002", "02", "VINC", 2});
+    b("INSERT INTO FONGRUPO (FONGRUPO, FONGRUPOTCE, FONGRUPODESC, FONTIPO) VALUES (?,?,?,?)",
+      {"001", "01", "ORD", 1});
+    b("INSERT INTO FONGRUPO (FONGRUPO, FONGRUPOTCE, FONGRUPODESC, FONTIPO) VALUES (?,?,?,?)",
+      {"002", "02", "VINC", 2});
     b("INSERT INTO FONCODIGO (FONCODIGO, FONCODIGOTCE) VALUES (?,?)", {"1001", "00"});
     b("INSERT INTO FONCODIGO (FONCODIGO, FONCODIGOTCE) VALUES (?,?)", {"1002", "10"});
 }
 
-const char* kDesdis = "INSERT INTO DESDIS (FICHA, EMPRESA, ORGAO, UNIDADE, FUNCAO, SUBFUNCAO, PROGRAMA, PROJATIV, ACAO, "
-                      "CATEC, FONGRUPO, FONCODIGO, DOTAC, EXTRA) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+const char* kDesdis =
+    "INSERT INTO DESDIS (FICHA, EMPRESA, ORGAO, UNIDADE, FUNCAO, SUBFUNCAO, PROGRAMA, PROJATIV, ACAO, "
+    "CATEC, FONGRUPO, FONCODIGO, DOTAC, EXTRA) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 
 // K = entity 1, 04.122.0001.2001.0001, category 33903000.
 void seedQuirks(test::Fixture& fx) {
@@ -57,7 +60,8 @@ void seedQuirks(test::Fixture& fx) {
     classificacoes(b);
     const std::vector<db::Params> desdis = {
         // Line A: K, body 02 (fichas 1 and 3 add up).
-        {1, 1, "02", "01", "04", "122", "0001", "2001", "0001", "33903000", "001", "1001", money("1000"), "N"},
+        {1, 1, "02", "01", "04", "122", "0001", "2001", "0001", "33903000", "001", "1001", money("1000"),
+         "N"},
         // Line B: K again in another body and source: it gets the same movements.
         {2, 1, "03", "01", "04", "122", "0001", "2001", "0001", "33903000", "002", "1002", money("500"), "N"},
         {3, 1, "02", "01", "04", "122", "0001", "2001", "0001", "33903000", "001", "1001", money("250"), "N"},
@@ -83,7 +87,8 @@ void seedQuirks(test::Fixture& fx) {
         {14, 1, "05", "01", "10", "12 ", "0005", "2001", "0005", "33903000", "001", "1001", money("60"), "N"},
         {15, 1, "09", "01", "10", "12", "0005", "2001", "0005", "33903000", N, N, money("0"), "S"},
     };
-    for (const auto& p : desdis) b(kDesdis, p);
+    for (const auto& p : desdis)
+        b(kDesdis, p);
 
     const char* desald = "INSERT INTO DESALD (ID, FICHA, DTLAN, IE, VALOR) VALUES (?,?,?,?,?)";
     const std::vector<db::Params> movAld = {
@@ -102,46 +107,57 @@ void seedQuirks(test::Fixture& fx) {
         {13, 15, QDate(2015, 3, 2), 4, money("25")},   // line 14
         {14, 1, N, 2, money("3")},                     // no date
     };
-    for (const auto& p : movAld) b(desald, p);
+    for (const auto& p : movAld)
+        b(desald, p);
 
     const char* despes = "INSERT INTO DESPES (PKEMP, FICHA, DATAE, VADEM) VALUES (?,?,?,?)";
     const std::vector<db::Params> emp = {
-        {1, 1, QDate(2015, 3, 2), money("1000")},  {2, 1, QDate(2015, 3, 20), money("-100")},
-        {3, 2, QDate(2015, 2, 10), money("200")},  {4, 9, QDate(2015, 3, 5), money("50")},
-        {5, 8, QDate(2015, 3, 5), money("30")},    {6, 11, QDate(2015, 3, 5), money("70")},
-        {7, 10, QDate(2015, 3, 5), money("999")},  {8, 1, QDate(2015, 4, 2), money("400")},
+        {1, 1, QDate(2015, 3, 2), money("1000")}, {2, 1, QDate(2015, 3, 20), money("-100")},
+        {3, 2, QDate(2015, 2, 10), money("200")}, {4, 9, QDate(2015, 3, 5), money("50")},
+        {5, 8, QDate(2015, 3, 5), money("30")},   {6, 11, QDate(2015, 3, 5), money("70")},
+        {7, 10, QDate(2015, 3, 5), money("999")}, {8, 1, QDate(2015, 4, 2), money("400")},
         {9, 4, QDate(2015, 3, 3), money("80")},
     };
-    for (const auto& p : emp) b(despes, p);
+    for (const auto& p : emp)
+        b(despes, p);
 
     const char* desliq = "INSERT INTO DESLIQ (PKEMP, NUMSUB, DATAE, VADEM) VALUES (?,?,?,?)";
     const std::vector<db::Params> liq = {
-        {1, 1, QDate(2015, 3, 5), money("600")}, {1, 2, QDate(2015, 3, 6), money("-100")},
+        {1, 1, QDate(2015, 3, 5), money("600")},
+        {1, 2, QDate(2015, 3, 6), money("-100")},
         {3, 1, QDate(2015, 2, 12), money("200")},
         // Liquidation of an extra-budget allocation: not in the month's
         // figure (that one requires a budget allocation), but to date; its
         // reversal counts in both.
-        {4, 1, QDate(2015, 3, 6), money("50")}, {4, 2, QDate(2015, 3, 7), money("-10")},
+        {4, 1, QDate(2015, 3, 6), money("50")},
+        {4, 2, QDate(2015, 3, 7), money("-10")},
         {8, 1, QDate(2015, 4, 3), money("400")},
     };
-    for (const auto& p : liq) b(desliq, p);
+    for (const auto& p : liq)
+        b(desliq, p);
 
     const char* dessub = "INSERT INTO DESSUB (PKEMP, NUMSUB, DTPAG, VADEM) VALUES (?,?,?,?)";
     const std::vector<db::Params> pag = {
-        {1, 1, QDate(2015, 3, 10), money("400")}, {1, 2, QDate(2015, 3, 11), money("-100")},
-        {1, 3, N, money("250")},                  {3, 1, QDate(2015, 2, 15), money("200")},
+        {1, 1, QDate(2015, 3, 10), money("400")},
+        {1, 2, QDate(2015, 3, 11), money("-100")},
+        {1, 3, N, money("250")},
+        {3, 1, QDate(2015, 2, 15), money("200")},
         {5, 1, QDate(2015, 3, 10), money("30")},
     };
-    for (const auto& p : pag) b(dessub, p);
+    for (const auto& p : pag)
+        b(dessub, p);
 }
 
 // One row as text: codes, then the 23 amounts.
 QString render(const LinhaQuadro& q) {
-    QStringList parts = {q.ORGAO,    q.UNIDADE, QString::number(q.EMPRESA), q.FUNCAO,   q.SUBFUNCAO,
-                         q.PROGRAMA, q.PROJTIP, q.PROJATIV,                  q.ACAO,     q.CATEC,
-                         q.REFERENCIA, q.TIPO,  q.GrupoFonte,               q.EspecFonte};
+    QStringList parts = {q.ORGAO,      q.UNIDADE,    QString::number(q.EMPRESA),
+                         q.FUNCAO,     q.SUBFUNCAO,  q.PROGRAMA,
+                         q.PROJTIP,    q.PROJATIV,   q.ACAO,
+                         q.CATEC,      q.REFERENCIA, q.TIPO,
+                         q.GrupoFonte, q.EspecFonte};
     QStringList v;
-    for (const Decimal& d : q.valores) v << d.toString(2);
+    for (const Decimal& d : q.valores)
+        v << d.toString(2);
     return parts.join(QLatin1Char('|')) + QLatin1Char(' ') + v.join(QLatin1Char(' '));
 }
 
@@ -193,25 +209,29 @@ TEST(BalanceteDespesa, FiguresFollowTheMatchingRules) {
     const QString k = QStringLiteral(
         "240.00 340.00 50.00 50.00 300.00 320.00 0.00 300.00 %1 1050.00 1250.00 100.00 100.00 650.00 600.00 "
         "850.00 110.00 110.00 400.00 600.00 100.00 100.00");
-    const QString nada = QStringLiteral(
-        "0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 %1 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00");
+    const QString nada = QStringLiteral("0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 %1 0.00 0.00 0.00 0.00 0.00 "
+                                        "0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00");
     const QStringList want = {
         // Câmara: its own commitment only.
-        QStringLiteral("01|1|2|04|122|0001|2|001|0001|33903000|201503|C|1|00 300.00 0.00 0.00 0.00 0.00 0.00 0.00 "
-                       "0.00 0.00 300.00 80.00 80.00 0.00 0.00 80.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00"),
+        QStringLiteral(
+            "01|1|2|04|122|0001|2|001|0001|33903000|201503|C|1|00 300.00 0.00 0.00 0.00 0.00 0.00 0.00 "
+            "0.00 0.00 300.00 80.00 80.00 0.00 0.00 80.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00"),
         // No unit sorts first within the body.
         QStringLiteral("02||1|08|244|0003|1|002|0002|33903900|201503|C|1|00 10.00 ") + nada.arg("10.00"),
         QStringLiteral("02|1|1|04|122|0001|2|001|0001|33903000|201503|C|1|00 1250.00 ") + k.arg("1520.00"),
         // NULL function: the movements of the allocation with an empty one.
-        QStringLiteral("02|2|1||122|0001|1|002|0002|33903900|201503|C|2| 100.00 15.00 15.00 0.00 0.00 0.00 0.00 "
-                       "0.00 0.00 115.00 30.00 30.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 30.00 30.00 0.00 0.00"),
+        QStringLiteral(
+            "02|2|1||122|0001|1|002|0002|33903900|201503|C|2| 100.00 15.00 15.00 0.00 0.00 0.00 0.00 "
+            "0.00 0.00 115.00 30.00 30.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 30.00 30.00 0.00 0.00"),
         QStringLiteral("03|1|1|04|122|0001|2|001|0001|33903000|201503|C|2|10 500.00 ") + k.arg("770.00"),
         QStringLiteral("04|1A|1|08|244|0003|1|002|0002|33903900|201503|C|2|10 90.00 ") + nada.arg("90.00"),
-        QStringLiteral("05|1|1|10|12 |0005|2|001|0005|33903000|201503|C|1|00 60.00 25.00 25.00 0.00 0.00 0.00 "
-                       "0.00 0.00 0.00 85.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00"),
+        QStringLiteral(
+            "05|1|1|10|12 |0005|2|001|0005|33903000|201503|C|1|00 60.00 25.00 25.00 0.00 0.00 0.00 "
+            "0.00 0.00 0.00 85.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00 0.00"),
     };
     QStringList got;
-    for (const LinhaQuadro& q : quadro) got << render(q);
+    for (const LinhaQuadro& q : quadro)
+        got << render(q);
     EXPECT_EQ(got, want);
 }
 
@@ -254,8 +274,10 @@ TEST(BalanceteDespesa, RandomBudgetGivesTheSameTableBothWays) {
             b("INSERT INTO DESPES (PKEMP, FICHA, DATAE, VADEM) VALUES (?,?,?,?)",
               {i, int(1 + rnd() % fichas), day(), amount(-200, 1000)});
             for (int s = 1; s <= int(rnd() % 3); ++s) {
-                b("INSERT INTO DESLIQ (PKEMP, NUMSUB, DATAE, VADEM) VALUES (?,?,?,?)", {i, s, day(), amount(-100, 600)});
-                b("INSERT INTO DESSUB (PKEMP, NUMSUB, DTPAG, VADEM) VALUES (?,?,?,?)", {i, s, day(), amount(-100, 600)});
+                b("INSERT INTO DESLIQ (PKEMP, NUMSUB, DATAE, VADEM) VALUES (?,?,?,?)",
+                  {i, s, day(), amount(-100, 600)});
+                b("INSERT INTO DESSUB (PKEMP, NUMSUB, DTPAG, VADEM) VALUES (?,?,?,?)",
+                  {i, s, day(), amount(-100, 600)});
             }
         }
     }
@@ -282,11 +304,13 @@ TEST(BalanceteDespesa, ReportsWaitTextProgressAndMainQueryToTheHost) {
         b.metodo = m;
         std::vector<LinhaQuadro> quadro;
         b.GeraQuadro(quadro, QStringLiteral("1,2"));
-        EXPECT_EQ(host.labels, QStringList{QStringLiteral("Aguarde...\r Processando o Balancete da Despesa")});
+        EXPECT_EQ(host.labels,
+                  QStringList{QStringLiteral("Aguarde...\r Processando o Balancete da Despesa")});
         ASSERT_EQ(host.sql.size(), 1) << "only the lines' query is shown";
-        EXPECT_EQ(host.sql[0], QStringLiteral(" \n-- ############ 302 - BALANCETES DE DESPESAS ORÇAMENTÁRIAS (BD.BAL) "
-                                              "############\n \n") +
-                                   b.consultaPrincipal(QStringLiteral("1,2")));
+        EXPECT_EQ(host.sql[0],
+                  QStringLiteral(" \n-- ############ 302 - BALANCETES DE DESPESAS ORÇAMENTÁRIAS (BD.BAL) "
+                                 "############\n \n") +
+                      b.consultaPrincipal(QStringLiteral("1,2")));
         ASSERT_FALSE(host.progress.empty());
         EXPECT_EQ(host.progress.front(), std::make_pair(0, 7));
         EXPECT_EQ(host.progress.back(), std::make_pair(7, 7));

@@ -49,13 +49,15 @@ TEST(DemoRuns, EveryReferenceAndPartyRunsCleanly) {
         test::RecordingHost host;
         SimRun run(*conn, host, p, records::allWriters());
         const RunResult r = run.run();
-        const std::string name = QStringLiteral("reference %1 party %2").arg(c.referencia).arg(c.responsavel).toStdString();
+        const std::string name =
+            QStringLiteral("reference %1 party %2").arg(c.referencia).arg(c.responsavel).toStdString();
         EXPECT_TRUE(r.outcome == Outcome::Success) << name << ": " << r.message.toStdString();
         for (const LogRow& l : run.log().rows())
             ADD_FAILURE() << name << ": " << l.tipo.toStdString() << " " << l.id.toStdString() << " "
                           << l.erro.toStdString();
         int withRows = 0;
-        for (const StatusRow& s : run.statusRows()) withRows += s.estado == FileState::Sucesso;
+        for (const StatusRow& s : run.statusRows())
+            withRows += s.estado == FileState::Sucesso;
         EXPECT_GT(withRows, 0) << name;
     }
 }

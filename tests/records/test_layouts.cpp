@@ -29,8 +29,8 @@ RunContext sampleContext(int month) {
     c.ListaEntidades = QStringLiteral("1,3");
     c.Municipio = QStringLiteral("057");
     c.Responsavel = QStringLiteral("PR");
-    c.FiltroExtra = QStringLiteral(" AND (M.DATA_MOV >=") + c.DataInicial + QStringLiteral(" AND M.DATA_MOV <=") +
-                    c.DataFinal + QStringLiteral(") ");
+    c.FiltroExtra = QStringLiteral(" AND (M.DATA_MOV >=") + c.DataInicial +
+                    QStringLiteral(" AND M.DATA_MOV <=") + c.DataFinal + QStringLiteral(") ");
     return c;
 }
 
@@ -63,7 +63,8 @@ TEST(Layouts, EveryCatalogueRecordBelongsToOneGroupAndEveryLayoutToTheTable) {
         EXPECT_TRUE(called.contains(row.codigo)) << row.codigo.toStdString() << " is never called";
     QSet<QString> layouts;
     for (const RecordLayout* l : records::allLayouts()) {
-        EXPECT_TRUE(called.contains(l->code)) << l->code.toStdString() << " has a layout but no group calls it";
+        EXPECT_TRUE(called.contains(l->code))
+            << l->code.toStdString() << " has a layout but no group calls it";
         EXPECT_FALSE(layouts.contains(l->code)) << l->code.toStdString() << " has two layouts";
         layouts.insert(l->code);
     }
@@ -72,13 +73,15 @@ TEST(Layouts, EveryCatalogueRecordBelongsToOneGroupAndEveryLayoutToTheTable) {
 TEST(SqlText, PlaceholdersOutsideQuotesAndComments) {
     const RunContext c = sampleContext(3);
     const ExpandedSql e = expandSql(
-        QStringLiteral("SELECT ':DataInicial', \":Exercicio\" FROM T -- :Mes\nWHERE D >= :DataInicial AND D <= "
-                       ":DataFinal AND E IN (:ListaEntidades) AND A = :Exercicio AND M = :Mes AND C = :Municipio "
-                       "/* :FiltroExtra */ AND R = :AnoMesReferencia"),
+        QStringLiteral(
+            "SELECT ':DataInicial', \":Exercicio\" FROM T -- :Mes\nWHERE D >= :DataInicial AND D <= "
+            ":DataFinal AND E IN (:ListaEntidades) AND A = :Exercicio AND M = :Mes AND C = :Municipio "
+            "/* :FiltroExtra */ AND R = :AnoMesReferencia"),
         c);
-    EXPECT_EQ(e.sql, QStringLiteral("SELECT ':DataInicial', \":Exercicio\" FROM T -- :Mes\nWHERE D >= DATE "
-                                    "'2015-03-01' AND D <= DATE '2015-03-31' AND E IN (1,3) AND A = 2015 AND M = 3 "
-                                    "AND C = ? /* :FiltroExtra */ AND R = 201503"));
+    EXPECT_EQ(e.sql,
+              QStringLiteral("SELECT ':DataInicial', \":Exercicio\" FROM T -- :Mes\nWHERE D >= DATE "
+                             "'2015-03-01' AND D <= DATE '2015-03-31' AND E IN (1,3) AND A = 2015 AND M = 3 "
+                             "AND C = ? /* :FiltroExtra */ AND R = 201503"));
     ASSERT_EQ(e.params.size(), 1u);
     EXPECT_EQ(e.params[0].toString(), QStringLiteral("057"));
     EXPECT_TRUE(e.shown.contains(QStringLiteral("AND C = '057' ")));
@@ -87,19 +90,21 @@ TEST(SqlText, PlaceholdersOutsideQuotesAndComments) {
 
 TEST(SqlText, CourtCodeReadAsANumber) {
     const RunContext c = sampleContext(3);
-    EXPECT_EQ(expandSql(QStringLiteral("ON NUMERO_TCE(TU.CODTCE) = R.EMPRESA"), c).sql,
-              QStringLiteral("ON CASE WHEN TRIM(TU.CODTCE) SIMILAR TO '[0-9]{1,18}' THEN CAST(TRIM(TU.CODTCE) AS "
-                             "BIGINT) END = R.EMPRESA"));
+    EXPECT_EQ(
+        expandSql(QStringLiteral("ON NUMERO_TCE(TU.CODTCE) = R.EMPRESA"), c).sql,
+        QStringLiteral("ON CASE WHEN TRIM(TU.CODTCE) SIMILAR TO '[0-9]{1,18}' THEN CAST(TRIM(TU.CODTCE) AS "
+                       "BIGINT) END = R.EMPRESA"));
     // The same rule in the database and in C++.
     test::Fixture fx;
     db::Transaction tx = fx.conn->begin(db::TxKind::Snapshot);
     for (const char* code : {"1", "0012", " 7 ", "", "   ", "X2", "UG-7", "-3", "+5", "1.0", "2A",
                              "123456789012345678", "1234567890123456789"}) {
-        const db::Row r = tx.first(expandSql(QStringLiteral("SELECT NUMERO_TCE(CAST('%1' AS VARCHAR(30))) FROM "
-                                                            "RDB$DATABASE")
-                                                 .arg(QString::fromLatin1(code)),
-                                             c)
-                                       .sql);
+        const db::Row r =
+            tx.first(expandSql(QStringLiteral("SELECT NUMERO_TCE(CAST('%1' AS VARCHAR(30))) FROM "
+                                              "RDB$DATABASE")
+                                   .arg(QString::fromLatin1(code)),
+                               c)
+                         .sql);
         const std::optional<qint64> n = numeroTce(QString::fromLatin1(code));
         EXPECT_EQ(r[0].isNull(), !n.has_value()) << code;
         if (n) {

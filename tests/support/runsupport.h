@@ -30,13 +30,15 @@ inline QStringList readLines(const QString& path) {
     return lines;
 }
 
-inline QString blanks(int n) { return QString(n, QLatin1Char(' ')); }
+inline QString blanks(int n) {
+    return QString(n, QLatin1Char(' '));
+}
 
 // A consolidated Prefeitura run of municipality 057 and entity 1 into the
 // fixture's output folder, for the reference (0 budget, 1..12 a month) and
 // the ticked groups, with a fixed batch number and date.
-inline engine::RunParams runParams(const Fixture& fx, int referencia, const QSet<QString>& grupos, int lote = 7,
-                                   QDate hoje = QDate(2015, 4, 10)) {
+inline engine::RunParams runParams(const Fixture& fx, int referencia, const QSet<QString>& grupos,
+                                   int lote = 7, QDate hoje = QDate(2015, 4, 10)) {
     engine::RunParams p;
     p.diretorio = fx.out();
     QDir().mkpath(fx.out());
