@@ -715,14 +715,20 @@ void Builder::makeDecrees() {
         const int emp = units_[size_t(actions_[size_t(l.action)].unit)].def.empresa;
         (l.donor ? donors : receivers)[emp].push_back(i);
     }
+    // Decrees are numbered in the year, and the court's files add their year.
     int number = 1;
+    auto newDecree = [&](QDate date) {
+        decrees_.push_back({QStringLiteral("%1").arg(number++, 3, 10, QLatin1Char('0')), date});
+        return int(decrees_.size()) - 1;
+    };
+    // The reallocations and changes of source of each month are drawn from
+    // their own generator, so that the rest of the year stays as it was.
+    Rng shifts(std::uint32_t(year_) * 40503u ^ (std::uint32_t(scale_) * 2654435761u + 0xC4EDu));
     for (int m = 2; m <= 12; ++m) {
         const int perMonth = 1 + (scale_ - 1) / 5;
         for (int k = 0; k < perMonth; ++k) {
             const QDate date = dayInMonth(rng_, year_, m, 3, 26);
-            const int decree = int(decrees_.size());
-            decrees_.push_back(
-                {QStringLiteral("%1/%2").arg(number++, 3, 10, QLatin1Char('0')).arg(year_), date});
+            const int decree = newDecree(date);
             const int empresa = rng_.chance(6) ? kCamara : rng_.chance(22) ? kFundoSaude : kPrefeitura;
             auto& from = donors[empresa];
             auto& to = receivers[empresa];
@@ -752,6 +758,56 @@ void Builder::makeDecrees() {
                                   qint64(rng_.between(20, 100)) * 100000,
                                   u("CRÉDITO SUPLEMENTAR POR SUPERÁVIT FINANCEIRO - DECRETO ") +
                                       decrees_[size_t(decree)].numero});
+            }
+        }
+        // A reallocation or transposition between two lines of the Prefeitura
+        // or the health fund, and a change of the resource source of part of
+        // a line, each by its own decree, after the month's other decrees.
+        QDate last = decrees_.empty() ? QDate() : decrees_.back().date;
+        for (int k = 0; k < perMonth; ++k) {
+            const int empresa = shifts.chance(25) ? kFundoSaude : kPrefeitura;
+            const auto& from = donors[empresa];
+            const auto& to = receivers[empresa];
+            if (from.empty() || to.empty()) continue;
+            auto fonte = [&](int line) { return actions_[size_t(lines_[size_t(line)].action)].fonte; };
+            auto take = [&](int line, int lo, int hi) {
+                Line& donor = lines_[size_t(line)];
+                qint64 value = hundreds(permille(donor.dotac, shifts.between(lo, hi)));
+                const qint64 room = permille(donor.dotac, 280) - donor.annulled;
+                if (value > room) value = room / 10000 * 10000;
+                if (value > 0) donor.annulled += value;
+                return value;
+            };
+            const int firstDay = last.isValid() && last.month() == m ? last.day() : 3;
+            {
+                const int decree = newDecree(last = dayInMonth(shifts, year_, m, firstDay, 28));
+                const int donor = shifts.pick(from), target = shifts.pick(to);
+                const int ie = shifts.chance(50) ? 9 : 8;
+                const QString what = ie == 9 ? u("TRANSPOSIÇÃO DE DOTAÇÃO") : u("REMANEJAMENTO DE DOTAÇÃO");
+                const QString numero = decrees_[size_t(decree)].numero;
+                if (const qint64 value = take(donor, 10, 40); value > 0) {
+                    moves_.push_back({decree, lines_[size_t(donor)].ficha, donor, ie, -value,
+                                      u("REDUÇÃO DE DOTAÇÃO - ") + what + u(" - DECRETO ") + numero});
+                    moves_.push_back({decree, lines_[size_t(target)].ficha, target, ie, value,
+                                      what + u(" - DECRETO ") + numero});
+                }
+            }
+            {
+                const int donor = shifts.pick(from);
+                std::vector<int> others;
+                for (int t : to)
+                    if (fonte(t) != fonte(donor)) others.push_back(t);
+                if (others.empty()) continue;
+                const int decree = newDecree(last = dayInMonth(shifts, year_, m, last.day(), 28));
+                const int target = shifts.pick(others);
+                const QString numero = decrees_[size_t(decree)].numero;
+                if (const qint64 value = take(donor, 10, 30); value > 0) {
+                    moves_.push_back({decree, lines_[size_t(donor)].ficha, donor, 7, -value,
+                                      u("ALTERAÇÃO DA FONTE DE RECURSOS DA DOTAÇÃO - DECRETO ") + numero});
+                    moves_.push_back(
+                        {decree, lines_[size_t(target)].ficha, target, 7, value,
+                         u("DOTAÇÃO RECEBIDA POR ALTERAÇÃO DA FONTE DE RECURSOS - DECRETO ") + numero});
+                }
             }
         }
     }
@@ -1407,6 +1463,38 @@ void Builder::build() {
                 r.withhold = d.kind;
                 receipts_.push_back(r);
             }
+    // Every month a few budget receipts and extra-budget withholdings entered
+    // twice and the second entry reversed (drawn from their own generator, so
+    // that the rest of the year stays as it was).
+    {
+        Rng twice(std::uint32_t(year_) * 69069u ^ (std::uint32_t(scale_) * 2246822519u + 0xD0C5u));
+        const int perMonth = 1 + scale_ / 4;
+        std::vector<std::vector<int>> budget(13), extra(13);
+        for (int i = 0; i < int(receipts_.size()); ++i) {
+            const Receipt& r = receipts_[size_t(i)];
+            if (r.kind == ReceiptKind::Revenue && r.value > 0) budget[size_t(r.date.month())].push_back(i);
+            if (r.kind == ReceiptKind::Withholding && r.ficha >= 90000 && r.value > 0)
+                extra[size_t(r.date.month())].push_back(i);
+        }
+        for (int m = 1; m <= 12; ++m)
+            for (auto* pool : {&budget[size_t(m)], &extra[size_t(m)]})
+                for (int k = 0; k < perMonth && !pool->empty(); ++k) {
+                    const Receipt first = receipts_[size_t(twice.pick(*pool))];
+                    Receipt again = first;
+                    again.cheque.clear();
+                    receipts_.push_back(again);
+                    Receipt back = again;
+                    const QDate next = workday(first.date.addDays(1));
+                    back.date = next.month() == m ? next : first.date;
+                    back.value = -first.value;
+                    back.kind = ReceiptKind::Reversal;
+                    back.histo = (first.kind == ReceiptKind::Withholding
+                                      ? u("ESTORNO DE RETENÇÃO LANÇADA EM DUPLICIDADE EM ")
+                                      : u("ESTORNO DE RECEITA LANÇADA EM DUPLICIDADE EM ")) +
+                                 dmy(first.date);
+                    receipts_.push_back(back);
+                }
+    }
     makeTransfers();
     number();
 }
@@ -1644,7 +1732,7 @@ void Builder::writeBudget(db::Transaction& tx) {
     }
     for (const Decree& d : decrees_)
         tx.execute(QStringLiteral("INSERT INTO CADDECRETO (DECRETO, DTDECRETO, LEI, DTLEI) VALUES (?,?,?,?)"),
-                   {d.numero, d.date, budgetLaw_, budgetLawDate_});
+                   {d.numero, d.date, budgetLaw_.section(QLatin1Char('/'), 0, 0), budgetLawDate_});
     {
         std::vector<int> order(moves_.size());
         for (int i = 0; i < int(order.size()); ++i)

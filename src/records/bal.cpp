@@ -4,6 +4,7 @@
 // of the month and the amount accumulated since the start of the exercise.
 // Every line carries LetraResponsavel, which the run driver sets before the
 // group ("C" Prefeitura, "G" Câmara and managing units).
+#include "records/bal.h"
 #include "records/records.h"
 
 #include "balance/balancetedespesa.h"
@@ -355,6 +356,15 @@ RecordLayout record304() {
 }
 
 } // namespace
+
+Decimal receitaDoMes(SimRun& run) {
+    const auto it = run.ctx().totais.constFind(balance::kReceitaMes);
+    if (it != run.ctx().totais.constEnd()) return *it;
+    Decimal total;
+    for (const Row& r : run.consulta(kSql301))
+        total += dec(r, u"MES"_s);
+    return total;
+}
 
 const std::vector<RecordLayout>& balLayouts() {
     static const std::vector<RecordLayout> layouts = {record301(), record302(), record303(), record304()};

@@ -40,7 +40,7 @@ TEST(Layouts, EveryStatementPreparesAgainstTheHostSchema) {
     test::Fixture fx;
     db::Transaction tx = fx.conn->begin(db::TxKind::Snapshot);
     for (const RecordLayout* l : records::allLayouts()) {
-        if (l->custom) continue;
+        if (l->custom && l->statementText(sampleContext(3)).isEmpty()) continue;
         for (int month : {1, 3}) {
             const ExpandedSql e = expandSql(l->statementText(sampleContext(month)), sampleContext(month));
             EXPECT_NO_THROW(tx.prepareOnly(e.sql)) << l->code.toStdString() << "\n" << e.sql.toStdString();
