@@ -327,6 +327,11 @@ TEST_F(DemoDatabase, MonthlyRunStatementsFindRows) {
     const QString moved = QStringLiteral("SELECT COUNT(*) FROM %1 INNER JOIN DESDIS D ON D.FICHA = %2 "
                                          "WHERE D.EXTRA = 'N' AND D.EMPRESA IN (1,3) AND %3 BETWEEN %4 AND %5");
     EXPECT_GT(scalar(moved.arg("DESALD S", "S.FICHA", "S.DTLAN", di, df)), 0);
+    // Every movement's decree is registered: the credit records, which join
+    // the decrees, leave none out.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM DESALD S WHERE NOT EXISTS (SELECT 1 FROM CADDECRETO C "
+                     "WHERE C.DECRETO = S.DECRETO)"),
+              0);
     EXPECT_GT(scalar(moved.arg("DESPES E", "E.FICHA", "E.DATAE", di, df)), 0);
     EXPECT_GT(scalar(moved.arg("VIEWLIQ L INNER JOIN DESPES P ON P.PKEMP = L.PKEMP", "P.FICHA", "L.DATAE", di, df)),
               0);

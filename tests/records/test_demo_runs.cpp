@@ -12,6 +12,7 @@
 #include "records/records.h"
 
 #include <QDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace velm;
@@ -59,5 +60,22 @@ TEST(DemoRuns, EveryReferenceAndPartyRunsCleanly) {
         for (const StatusRow& s : run.statusRows())
             withRows += s.estado == FileState::Sucesso;
         EXPECT_GT(withRows, 0) << name;
+        if (c.referencia == 3 && c.responsavel == 0) {
+            // The monthly demo: every revenue document and additional-credit
+            // file has lines, and one or two statements however many.
+            for (const char* code : {"401", "402", "403", "404", "701", "702", "703", "704", "705"}) {
+                const auto row =
+                    std::find_if(run.statusRows().begin(), run.statusRows().end(),
+                                 [&](const StatusRow& s) { return s.code == QLatin1String(code); });
+                ASSERT_NE(row, run.statusRows().end()) << code;
+                EXPECT_EQ(row->estado, FileState::Sucesso) << code;
+                EXPECT_GT(row->lineCount, 0) << code;
+                for (const FileStats& f : r.files) {
+                    if (f.code == QLatin1String(code)) {
+                        EXPECT_LE(f.statements, 2) << code;
+                    }
+                }
+            }
+        }
     }
 }
