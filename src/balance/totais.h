@@ -9,7 +9,7 @@ namespace velm::balance {
 // that only repeat an initial estimate add 0). Record 301 sets it to 0 as soon
 // as it has opened its query, also when the query is empty. Record 401
 // (TR.DCR) compares its own total with it. When 301 is not produced in the
-// run the key is absent: records::receitaDoMes (records/bal.h) then sums
+// run the key is absent: records::totalReceitaMes (records/bal.h) then sums
 // 301's statement for the run instead.
 inline const QString kReceitaMes = QStringLiteral("RECEITA_MES");
 

@@ -357,7 +357,7 @@ RecordLayout record304() {
 
 } // namespace
 
-Decimal receitaDoMes(SimRun& run) {
+Decimal totalReceitaMes(SimRun& run) {
     const auto it = run.ctx().totais.constFind(balance::kReceitaMes);
     if (it != run.ctx().totais.constEnd()) return *it;
     Decimal total;

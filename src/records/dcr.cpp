@@ -188,7 +188,7 @@ void writer401(SimRun& run, const RecordLayout& layout) {
             run.proximoRegistro();
         }
     }
-    const Decimal mes301 = receitaDoMes(run);
+    const Decimal mes301 = totalReceitaMes(run);
     if (vazio && mes301.isZero()) {
         if (run.ctx().StatusArquivo != FileState::ComErros)
             run.ctx().StatusArquivo = FileState::SemInformacao;
