@@ -27,25 +27,29 @@ Column showCol(const char* name, ColumnType type, int width, const char* title =
 }
 
 const QString kExtraSelect = QStringLiteral(
-    "SELECT EXTRA.BALCO_TCE, EXTRA.EXTRA, EXTRA.EMPRESA, EXTRA.DESCRICAO, EXTRA.BALCO, DESDIS.codlo, RECDIS.codre "
+    "SELECT EXTRA.BALCO_TCE, EXTRA.EXTRA, EXTRA.EMPRESA, EXTRA.DESCRICAO, EXTRA.BALCO, DESDIS.codlo, "
+    "RECDIS.codre "
     "FROM EXTRA LEFT JOIN DESDIS ON DESDIS.FICHA_EXTRA = EXTRA.EXTRA AND DESDIS.EMPRESA = EXTRA.EMPRESA "
     "LEFT JOIN RECDIS ON RECDIS.FICHA_EXTRA = EXTRA.EXTRA AND RECDIS.EMPRESA = EXTRA.EMPRESA "
     "WHERE RECDIS.EXTRA = 'S' and DESDIS.extra = 'S'");
 
 } // namespace
 
-DefinicaoGrade gradePoder() {
-    DefinicaoGrade g;
+TableDefinition gradePoder() {
+    TableDefinition g;
+    g.locate = Locate::KeyAndOldValues;
     g.table = QStringLiteral("TABPODER");
     g.columns = {keyCol("PODER", ColumnType::Text, 2, "OR"), col("CODTCE", ColumnType::Text, 20, "OR  TCM"),
                  showCol("NOME", ColumnType::Text, 60)};
-    g.selectSql = QStringLiteral("SELECT DISTINCT P.PODER, P.CODTCE, P.NOME FROM TABPODER P INNER JOIN DESDIS D "
-                                 "ON D.PODER = P.PODER WHERE D.EXTRA = 'N' ORDER BY 1, 3");
+    g.selectSql =
+        QStringLiteral("SELECT DISTINCT P.PODER, P.CODTCE, P.NOME FROM TABPODER P INNER JOIN DESDIS D "
+                       "ON D.PODER = P.PODER WHERE D.EXTRA = 'N' ORDER BY 1, 3");
     return g;
 }
 
-DefinicaoGrade gradeUOrcamentaria() {
-    DefinicaoGrade g;
+TableDefinition gradeUOrcamentaria() {
+    TableDefinition g;
+    g.locate = Locate::KeyAndOldValues;
     g.table = QStringLiteral("TABORGAO");
     // Shown: PODERTCE, ORGAO, CODTCE, NOME; PODER completes the key.
     g.columns = {showCol("PODERTCE", ColumnType::Text, 20, "OR"), keyCol("ORGAO", ColumnType::Text, 3, "UO"),
@@ -55,31 +59,37 @@ DefinicaoGrade gradeUOrcamentaria() {
     return g;
 }
 
-DefinicaoGrade gradeUnidade() {
-    DefinicaoGrade g;
+TableDefinition gradeUnidade() {
+    TableDefinition g;
+    g.locate = Locate::KeyAndOldValues;
     g.table = QStringLiteral("TABUNIDADE");
     // Shown: ORGAO, UNIDADE, CODTCE, NOME, LEI_NUMERO, DT_LEI; PODER
     // completes the key.
+    Column codTce = col("CODTCE", ColumnType::Text, 20, "UG TCM");
+    codTce.blankAsNull = true;
     g.columns = {keyCol("ORGAO", ColumnType::Text, 3, "OR"),
                  keyCol("UNIDADE", ColumnType::Text, 2, "UO"),
-                 col("CODTCE", ColumnType::Text, 20, "UG TCM"),
+                 codTce,
                  showCol("NOME", ColumnType::Text, 60),
                  col("LEI_NUMERO", ColumnType::Integer, 10, " Nº LEI"),
                  col("DT_LEI", ColumnType::Date, 10, " DATA LEI"),
                  keyCol("PODER", ColumnType::Text, 2),
                  showCol("PODERTCE", ColumnType::Text, 20),
                  showCol("ORGAOTCE", ColumnType::Text, 20)};
-    g.selectSql = QStringLiteral(
-        "SELECT DISTINCT U.PODER, U.ORGAO, U.UNIDADE, U.NOME, U.CODTCE, P.CODTCE AS PODERTCE, O.CODTCE AS ORGAOTCE, "
-        "U.LEI_NUMERO, U.DT_LEI FROM TABUNIDADE U INNER JOIN TABPODER P ON P.PODER = U.PODER INNER JOIN TABORGAO O "
-        "ON O.PODER = U.PODER AND O.ORGAO = U.ORGAO INNER JOIN DESDIS D ON D.PODER = U.PODER AND D.ORGAO = U.ORGAO "
-        "AND D.UNIDADE = U.UNIDADE WHERE D.EXTRA = 'N' ORDER BY U.PODER, U.ORGAO, U.UNIDADE");
-    g.brancoComoNulo = {QStringLiteral("CODTCE")};
+    g.selectSql =
+        QStringLiteral("SELECT DISTINCT U.PODER, U.ORGAO, U.UNIDADE, U.NOME, U.CODTCE, P.CODTCE AS PODERTCE, "
+                       "O.CODTCE AS ORGAOTCE, "
+                       "U.LEI_NUMERO, U.DT_LEI FROM TABUNIDADE U INNER JOIN TABPODER P ON P.PODER = U.PODER "
+                       "INNER JOIN TABORGAO O "
+                       "ON O.PODER = U.PODER AND O.ORGAO = U.ORGAO INNER JOIN DESDIS D ON D.PODER = U.PODER "
+                       "AND D.ORGAO = U.ORGAO "
+                       "AND D.UNIDADE = U.UNIDADE WHERE D.EXTRA = 'N' ORDER BY U.PODER, U.ORGAO, U.UNIDADE");
     return g;
 }
 
-DefinicaoGrade gradeContaCorrente() {
-    DefinicaoGrade g;
+TableDefinition gradeContaCorrente() {
+    TableDefinition g;
+    g.locate = Locate::KeyAndOldValues;
     g.table = QStringLiteral("DESCON");
     g.columns = {col("ORGAO_TCE", ColumnType::Text, 3, "OR"),
                  col("UNIDADE_TCE", ColumnType::Text, 2, "UO"),
@@ -93,9 +103,10 @@ DefinicaoGrade gradeContaCorrente() {
                  showCol("EMPRESA", ColumnType::Integer, 6, "EMP"),
                  showCol("NOME", ColumnType::Text, 80, "ENTIDADE"),
                  showCol("TIPO", ColumnType::Text, 2)};
-    g.selectSql = QStringLiteral(
-        "SELECT C.ORGAO_TCE, C.UNIDADE_TCE, C.BANCO, C.AGENCIA, C.CONTA, C.DTLAN, C.SALDOINICIAL, C.TIPO, C.BALCO, "
-        "C.RECUR AS \"DESCRICAO\", C.EMPRESA, E.NOME FROM DESCON C INNER JOIN TABEMPRESA E ON E.EMPRESA = C.EMPRESA");
+    g.selectSql = QStringLiteral("SELECT C.ORGAO_TCE, C.UNIDADE_TCE, C.BANCO, C.AGENCIA, C.CONTA, C.DTLAN, "
+                                 "C.SALDOINICIAL, C.TIPO, C.BALCO, "
+                                 "C.RECUR AS \"DESCRICAO\", C.EMPRESA, E.NOME FROM DESCON C INNER JOIN "
+                                 "TABEMPRESA E ON E.EMPRESA = C.EMPRESA");
     return g;
 }
 
@@ -106,13 +117,14 @@ QString extraSql(bool somenteNaoPreenchidos) {
            QStringLiteral("ORDER BY EXTRA.BALCO");
 }
 
-DefinicaoGrade gradeExtra() {
-    DefinicaoGrade g;
+TableDefinition gradeExtra() {
+    TableDefinition g;
+    g.locate = Locate::KeyAndOldValues;
     g.table = QStringLiteral("EXTRA");
-    g.localizacao = Localizacao::PelaChave;
-    g.columns = {showCol("EMPRESA", ColumnType::Integer, 6),  keyCol("EXTRA", ColumnType::Integer, 8),
-                 col("BALCO_TCE", ColumnType::Text, 20),      showCol("DESCRICAO", ColumnType::Text, 80),
-                 showCol("BALCO", ColumnType::Text, 6),       showCol("CODLO", ColumnType::Text, 8),
+    g.locate = Locate::Key;
+    g.columns = {showCol("EMPRESA", ColumnType::Integer, 6), keyCol("EXTRA", ColumnType::Integer, 8),
+                 col("BALCO_TCE", ColumnType::Text, 20),     showCol("DESCRICAO", ColumnType::Text, 80),
+                 showCol("BALCO", ColumnType::Text, 6),      showCol("CODLO", ColumnType::Text, 8),
                  showCol("CODRE", ColumnType::Text, 13)};
     g.selectSql = extraSql(false);
     return g;
@@ -120,14 +132,16 @@ DefinicaoGrade gradeExtra() {
 
 QString fonteRecursoSql(bool somenteNaoPreenchidos) {
     return QStringLiteral("SELECT * FROM FONGRUPO ") +
-           (somenteNaoPreenchidos ? QStringLiteral(" WHERE (FONGRUPOTCE = '' OR FONGRUPOTCE IS NULL) ") : QString()) +
+           (somenteNaoPreenchidos ? QStringLiteral(" WHERE (FONGRUPOTCE = '' OR FONGRUPOTCE IS NULL) ")
+                                  : QString()) +
            QStringLiteral(" ORDER BY FONGRUPO ");
 }
 
-DefinicaoGrade gradeFonteRecurso() {
-    DefinicaoGrade g;
+TableDefinition gradeFonteRecurso() {
+    TableDefinition g;
+    g.locate = Locate::KeyAndOldValues;
     g.table = QStringLiteral("FONGRUPO");
-    g.localizacao = Localizacao::PelaChave;
+    g.locate = Locate::Key;
     // The host's group code is the key other host tables refer to: shown,
     // not edited here.
     Column desc = col("FONGRUPODESC", ColumnType::Text, 70);
@@ -188,9 +202,11 @@ TableDefinition orgaoSimTable() {
                  col("EMAIL_EMPRESA", ColumnType::Text, 20),
                  poder};
     t.selectSql = QStringLiteral(
-        "SELECT DISTINCT E.EMPRESA, E.CODMUNTCE, E.TIPO_TCE, E.CGC, E.NOME, E.ENDERECO, E.BAIRRO, E.CEP, E.FONE, "
+        "SELECT DISTINCT E.EMPRESA, E.CODMUNTCE, E.TIPO_TCE, E.CGC, E.NOME, E.ENDERECO, E.BAIRRO, E.CEP, "
+        "E.FONE, "
         "E.FAX, E.EMAIL_EMPRESA, E.PODER FROM TABEMPRESA E INNER JOIN DESDIS D ON D.EMPRESA = E.EMPRESA "
         "WHERE D.EXTRA = 'N' ORDER BY E.NOME");
+    t.order = QStringLiteral("NOME");
     return t;
 }
 
@@ -199,6 +215,7 @@ ListDefinition orgaoSimList() {
     l.select = QStringLiteral("SELECT DISTINCT E.EMPRESA, E.NOME, E.TIPO_TCE, E.CGC FROM TABEMPRESA E "
                               "INNER JOIN DESDIS D ON D.EMPRESA = E.EMPRESA WHERE D.EXTRA = 'N'");
     l.orderBy = QStringLiteral("ORDER BY E.NOME");
+    l.order = QStringLiteral("NOME");
     l.codeColumn = QStringLiteral("E.EMPRESA");
     l.nameColumn = QStringLiteral("E.NOME");
     const TableDefinition t = orgaoSimTable();
@@ -206,9 +223,22 @@ ListDefinition orgaoSimList() {
     return l;
 }
 
+TableDefinition empresasTable() {
+    const TableDefinition entidades = orgaoSimTable();
+    TableDefinition t;
+    t.columns = {columnOf(entidades, "EMPRESA", "ENTIDADE"), columnOf(entidades, "NOME", "NOME"),
+                 columnOf(entidades, "CODMUNTCE", "COD. MUNICÍPIO")};
+    for (Column& c : t.columns)
+        c.writable = false;
+    t.selectSql =
+        QStringLiteral("SELECT E.EMPRESA, E.NOME, E.CODMUNTCE FROM TABEMPRESA E ORDER BY E.EMPRESA");
+    return t;
+}
+
 QString poderesSql() {
-    return QStringLiteral("SELECT DISTINCT P.PODER, P.NOME FROM TABPODER P INNER JOIN DESDIS D ON D.PODER = P.PODER "
-                          "WHERE D.EXTRA = 'N' ORDER BY 1");
+    return QStringLiteral(
+        "SELECT DISTINCT P.PODER, P.NOME FROM TABPODER P INNER JOIN DESDIS D ON D.PODER = P.PODER "
+        "WHERE D.EXTRA = 'N' ORDER BY 1");
 }
 
 // ---- revenue budget unit -------------------------------------------------------
@@ -231,9 +261,9 @@ QString unidadesOrcamentariasSql() {
 
 TableDefinition unidadesOrcamentariasTable() {
     TableDefinition t;
-    t.columns = {showCol("PODERTCE", ColumnType::Text, 20, "OR TCM"), showCol("CODTCE", ColumnType::Text, 20, "UO TCM"),
-                 showCol("NOME", ColumnType::Text, 60), showCol("PODER", ColumnType::Text, 2),
-                 showCol("ORGAO", ColumnType::Text, 3)};
+    t.columns = {showCol("PODERTCE", ColumnType::Text, 20, "OR TCM"),
+                 showCol("CODTCE", ColumnType::Text, 20, "UO TCM"), showCol("NOME", ColumnType::Text, 60),
+                 showCol("PODER", ColumnType::Text, 2), showCol("ORGAO", ColumnType::Text, 3)};
     t.selectSql = unidadesOrcamentariasSql();
     return t;
 }
