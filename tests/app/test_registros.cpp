@@ -30,28 +30,7 @@ using namespace velm::app;
 
 namespace {
 
-db::ResultSet consulta(db::Connection& c, const QString& sql) {
-    db::Transaction tx = c.begin();
-    db::ResultSet rs = tx.query(sql);
-    tx.commit();
-    return rs;
-}
-
-QString gravaArquivo(const QTemporaryDir& dir, const char* nome, const QString& texto) {
-    const QString caminho = dir.filePath(QString::fromLatin1(nome));
-    QFile f(caminho);
-    f.open(QIODevice::WriteOnly);
-    f.write(cp1252::encode(texto));
-    return caminho;
-}
-
-// A managers file as record 101 writes it, with names holding commas.
-const QString kArquivoBom = QStringLiteral(
-    "101,057,2015,1,01,02,\"11111111111\",\"C\",\"J\",\"0000000001\",20150102,201501,\"SILVA, JOÃO "
-    "DA\",0,00,1\r\n"
-    "101,057,2015,9,01,02,\"22222222222\",\"N\",\"E\",\"0000000002\",0,00,\"SOUZA, MARIA, FILHA\",0,03,0\r\n"
-    "101,057,2015,1,1,2,\"33333333333\",\"C\",\"J\",\"\",2015010,201501,\"PEREIRA \"\"PAI\"\" "
-    "JOSE\",0,56,1\r\n");
+using test::consulta;
 
 } // namespace
 
@@ -258,10 +237,10 @@ TEST(TfrmGestores, PesquisaDeUnidadeEImportacao) {
 
     // A bad file: its line and item named, the table unchanged.
     QTemporaryDir dir;
-    const QString ruim =
-        gravaArquivo(dir, "GE201502.BAS",
-                     kArquivoBom + QStringLiteral("101,057,2015,1,01,02,\"4\",\"C\",\"J\",\"4\","
-                                                  "20150230,201502,\"X\",0,00,1\r\n"));
+    const QString ruim = test::gravaTexto(dir, "GE201502.BAS",
+                                          test::kArquivoGestores +
+                                              QStringLiteral("101,057,2015,1,01,02,\"4\",\"C\",\"J\",\"4\","
+                                                             "20150230,201502,\"X\",0,00,1\r\n"));
     msgs.exibidas.clear();
     tela.escolheArquivo = [&] { return ruim; };
     tela.RzBitBtn1->click();
@@ -272,7 +251,7 @@ TEST(TfrmGestores, PesquisaDeUnidadeEImportacao) {
 
     // A good file.
     msgs.exibidas.clear();
-    EXPECT_TRUE(tela.importaArquivo(gravaArquivo(dir, "GE201501.BAS", kArquivoBom)));
+    EXPECT_TRUE(tela.importaArquivo(test::gravaTexto(dir, "GE201501.BAS", test::kArquivoGestores)));
     EXPECT_EQ(msgs.textos(),
               QStringList{QStringLiteral(
                   "O Arquivo foi Importado com Sucesso!\nCodificação do arquivo: Windows-1252")});

@@ -36,12 +36,7 @@ using namespace velm::app;
 
 namespace {
 
-db::ResultSet consulta(db::Connection& c, const QString& sql) {
-    db::Transaction tx = c.begin();
-    db::ResultSet rs = tx.query(sql);
-    tx.commit();
-    return rs;
-}
+using test::consulta;
 
 struct Banco {
     test::PastaProgramaTeste pasta;

@@ -1,6 +1,7 @@
 // The court code tables: saved tables, the fixed-width text export and the
 // import that replaces a table only after reading its file whole.
 #include "registers/courttables.h"
+#include "support/arquivos.h"
 #include "support/fixture.h"
 #include "support/printers.h"
 
@@ -15,13 +16,10 @@ using namespace velm::registers;
 
 namespace {
 QByteArray le(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return test::leArquivo(path);
 }
 void grava(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
+    ASSERT_TRUE(test::gravaArquivo(path, bytes));
 }
 } // namespace
 

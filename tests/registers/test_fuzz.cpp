@@ -6,6 +6,7 @@
 #include "core/cp1252.h"
 #include "registers/courttables.h"
 #include "registers/gestores.h"
+#include "support/arquivos.h"
 #include "support/fixture.h"
 #include "support/limite.h"
 #include "support/semeia.h"
@@ -78,11 +79,6 @@ class Mutador {
 constexpr int kMutacoes = 2500;
 constexpr auto kLimiteLeitura = std::chrono::seconds(5);
 constexpr auto kLimiteBanco = std::chrono::seconds(60);
-
-QByteArray le(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -174,7 +170,7 @@ TEST(Fuzz, TabelaDoTribunalEmTexto) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(entrada);
         }
-        const QByteArray antes = le(xml);
+        const QByteArray antes = test::leArquivo(xml);
         QString erro;
         int linhas = -1;
         const ResultadoImportacao r =
@@ -185,7 +181,7 @@ TEST(Fuzz, TabelaDoTribunalEmTexto) {
             ASSERT_TRUE(lida.carrega(xml)) << oque;
             EXPECT_EQ(lida.linhas, lido.linhas) << oque;
         } else {
-            EXPECT_EQ(le(xml), antes) << oque;
+            EXPECT_EQ(test::leArquivo(xml), antes) << oque;
         }
     }
     EXPECT_GT(aceitos, kMutacoes / 20);

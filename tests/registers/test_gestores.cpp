@@ -22,28 +22,7 @@ using namespace velm::registers;
 
 namespace {
 
-db::ResultSet consulta(db::Connection& c, const QString& sql) {
-    db::Transaction tx = c.begin();
-    db::ResultSet rs = tx.query(sql);
-    tx.commit();
-    return rs;
-}
-
-QString gravaArquivo(const QTemporaryDir& dir, const char* nome, const QString& texto) {
-    const QString caminho = dir.filePath(QString::fromLatin1(nome));
-    QFile f(caminho);
-    f.open(QIODevice::WriteOnly);
-    f.write(cp1252::encode(texto));
-    return caminho;
-}
-
-// A managers file as record 101 writes it, with names holding commas.
-const QString kArquivoBom = QStringLiteral(
-    "101,057,2015,1,01,02,\"11111111111\",\"C\",\"J\",\"0000000001\",20150102,201501,\"SILVA, JOÃO "
-    "DA\",0,00,1\r\n"
-    "101,057,2015,9,01,02,\"22222222222\",\"N\",\"E\",\"0000000002\",0,00,\"SOUZA, MARIA, FILHA\",0,03,0\r\n"
-    "101,057,2015,1,1,2,\"33333333333\",\"C\",\"J\",\"\",2015010,201501,\"PEREIRA \"\"PAI\"\" "
-    "JOSE\",0,56,1\r\n");
+using test::consulta;
 
 // A line of a managers file with its name.
 QByteArray linha(const QByteArray& nome) {
@@ -77,7 +56,7 @@ TEST(ImportaGestores, ArquivoBomGravaTudoNumaTransacao) {
     test::semeiaUnidades(fx);
     QTemporaryDir dir;
     const registers::LeituraGestores l =
-        registers::leArquivoGestores(gravaArquivo(dir, "GE201501.BAS", kArquivoBom));
+        registers::leArquivoGestores(test::gravaTexto(dir, "GE201501.BAS", test::kArquivoGestores));
     ASSERT_FALSE(l.erro) << l.erro->mensagem().toStdString();
     ASSERT_EQ(l.gestores.size(), 3u);
     RowSet t(registers::gestorTable());
@@ -133,9 +112,10 @@ TEST(ImportaGestores, LinhaRuimRecusaOArquivoETabelaFicaIgual) {
          12},
     };
     for (const Caso& c : casos) {
-        const QString texto = kArquivoBom.section(QStringLiteral("\r\n"), 0, 0) + QStringLiteral("\r\n") +
-                              c.linha2 + QStringLiteral("\r\n");
-        const registers::LeituraGestores l = registers::leArquivoGestores(gravaArquivo(dir, "GE.BAS", texto));
+        const QString texto = test::kArquivoGestores.section(QStringLiteral("\r\n"), 0, 0) +
+                              QStringLiteral("\r\n") + c.linha2 + QStringLiteral("\r\n");
+        const registers::LeituraGestores l =
+            registers::leArquivoGestores(test::gravaTexto(dir, "GE.BAS", texto));
         ASSERT_TRUE(l.erro) << c.linha2.toStdString();
         EXPECT_TRUE(l.gestores.empty());
         EXPECT_EQ(l.erro->linha, 2) << c.linha2.toStdString();
@@ -152,7 +132,7 @@ TEST(ImportaGestores, LinhaRuimRecusaOArquivoETabelaFicaIgual) {
 TEST(ImportaGestores, DuasImportacoesELinhasDigitadasNuncaColidem) {
     test::Fixture fx;
     test::semeiaUnidades(fx);
-    const registers::LeituraGestores l = registers::leGestores(cp1252::encode(kArquivoBom));
+    const registers::LeituraGestores l = registers::leGestores(cp1252::encode(test::kArquivoGestores));
     ASSERT_FALSE(l.erro);
     RowSet t(registers::gestorTable());
     ASSERT_TRUE(registers::importaGestores(*fx.conn, t, l.gestores).ok);
@@ -266,7 +246,7 @@ TEST(ImportaGestores, ImportacoesAoMesmoTempoNaoColidem) {
     test::Fixture fx;
     test::semeiaUnidades(fx);
     auto outra = db::Connection::open(test::embeddedAdmin(fx.path));
-    const LeituraGestores l = leGestores(cp1252::encode(kArquivoBom));
+    const LeituraGestores l = leGestores(cp1252::encode(test::kArquivoGestores));
     ASSERT_FALSE(l.erro);
 
     // One import has written its rows and not committed them yet...
@@ -342,7 +322,7 @@ TEST(ImportaGestores, BancoSomenteLeituraEhFalhaDoBancoNaoDaLinha) {
     fx.conn.reset();
     somenteLeitura(fx.path);
     auto c = db::Connection::open(test::embeddedAdmin(fx.path));
-    const LeituraGestores l = leGestores(cp1252::encode(kArquivoBom));
+    const LeituraGestores l = leGestores(cp1252::encode(test::kArquivoGestores));
     RowSet t(gestorTable());
     const ApplyResult r = importaGestores(*c, t, l.gestores);
     ASSERT_FALSE(r.ok);
@@ -369,7 +349,7 @@ TEST(ImportaGestores, ChavesDeAntesDoGeradorNaoColidem) {
     EXPECT_EQ(consulta(*fx.conn, "SELECT CODIGO FROM TCMCE_GEST WHERE NOME = 'DIGITADO'")[0][0].toInt(), 4);
     // A key posted explicitly moves the sequence past it.
     fx.exec("INSERT INTO TCMCE_GEST (CODIGO, NOME) VALUES (10, 'EXPLICITO')");
-    const LeituraGestores l = leGestores(cp1252::encode(kArquivoBom));
+    const LeituraGestores l = leGestores(cp1252::encode(test::kArquivoGestores));
     RowSet t(gestorTable());
     ASSERT_TRUE(importaGestores(*fx.conn, t, l.gestores).ok);
     EXPECT_EQ(consulta(*fx.conn, "SELECT MIN(CODIGO) FROM TCMCE_GEST WHERE NOME LIKE 'SILVA%'")[0][0].toInt(),

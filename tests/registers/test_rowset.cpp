@@ -29,12 +29,7 @@ Column coluna(const char* nome, ColumnType tipo, int largura, bool chave = false
     return c;
 }
 
-db::ResultSet consulta(db::Connection& c, const QString& sql) {
-    db::Transaction tx = c.begin();
-    db::ResultSet rs = tx.query(sql);
-    tx.commit();
-    return rs;
-}
+using test::consulta;
 
 int linhaDe(const RowSet& g, const QString& coluna, const QString& valor) {
     for (int i = 0; i < g.rowCount(); ++i)

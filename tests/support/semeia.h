@@ -1,6 +1,10 @@
 #pragma once
 // Host rows the register and relationship tests share.
+#include "core/cp1252.h"
+#include "support/arquivos.h"
 #include "support/fixture.h"
+
+#include <QTemporaryDir>
 
 namespace velm::test {
 
@@ -51,6 +55,21 @@ inline void semeiaRelacionamentos(Fixture& fx) {
             "'01', 'N')");
     fx.exec("INSERT INTO DESDIS (FICHA, EMPRESA, PODER, ORGAO, UNIDADE, EXTRA) VALUES (3, 1, '01', '03', "
             "'01', 'S')");
+}
+
+// A managers file as record 101 writes it, with names holding commas.
+inline const QString kArquivoGestores = QStringLiteral(
+    "101,057,2015,1,01,02,\"11111111111\",\"C\",\"J\",\"0000000001\",20150102,201501,\"SILVA, JOÃO "
+    "DA\",0,00,1\r\n"
+    "101,057,2015,9,01,02,\"22222222222\",\"N\",\"E\",\"0000000002\",0,00,\"SOUZA, MARIA, FILHA\",0,03,0\r\n"
+    "101,057,2015,1,1,2,\"33333333333\",\"C\",\"J\",\"\",2015010,201501,\"PEREIRA \"\"PAI\"\" "
+    "JOSE\",0,56,1\r\n");
+
+// A text file of `dir` in Windows-1252.
+inline QString gravaTexto(const QTemporaryDir& dir, const char* nome, const QString& texto) {
+    const QString caminho = dir.filePath(QString::fromLatin1(nome));
+    gravaArquivo(caminho, cp1252::encode(texto));
+    return caminho;
 }
 
 } // namespace velm::test
