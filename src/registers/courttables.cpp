@@ -165,16 +165,9 @@ std::vector<int> TabelaTCE::pesquisa(const QString& texto) const {
 }
 
 TableDefinition definicaoTabelaTCE() {
-    auto coluna = [](const QString& nome, int largura, const QString& titulo) {
-        Column c;
-        c.name = nome;
-        c.width = largura;
-        c.title = titulo;
-        return c;
-    };
     TableDefinition t;
-    t.columns = {coluna(kCodigo, kLarguraCodigo, QStringLiteral(" Código")),
-                 coluna(kDescricao, kLarguraDescricao, QStringLiteral(" Descrição"))};
+    t.columns = {column("CODIGO", ColumnType::Text, kLarguraCodigo, " Código"),
+                 column("DESCRICAO", ColumnType::Text, kLarguraDescricao, " Descrição")};
     t.order = kCodigo;
     return t;
 }

@@ -15,22 +15,6 @@ QPair<QString, QString> par(const char16_t* shown, const char* code) {
     return {QString::fromUtf16(shown), QString::fromLatin1(code)};
 }
 
-Column col(const char* name, ColumnType type, int width, const char* title = nullptr) {
-    Column c;
-    c.name = QString::fromLatin1(name);
-    c.type = type;
-    c.width = width;
-    if (title) c.title = QString::fromUtf8(title);
-    return c;
-}
-
-Column keyCol(const char* name, const char* title = nullptr) {
-    Column c = col(name, ColumnType::Integer, 10, title);
-    c.key = true;
-    c.required = true;
-    return c;
-}
-
 const QString kUnidadesSelect = QStringLiteral(
     "SELECT DISTINCT U.PODER, U.ORGAO, U.UNIDADE, U.NOME, U.CODLO FROM TABUNIDADE U INNER JOIN DESDIS D ON "
     "D.PODER = U.PODER AND D.ORGAO = U.ORGAO AND D.UNIDADE = U.UNIDADE WHERE D.EXTRA = 'N'");
@@ -141,21 +125,13 @@ const CodeList& tipoCodes() {
 TableDefinition gestorTable() {
     TableDefinition t;
     t.table = QStringLiteral("TCMCE_GEST");
-    Column unidade = col("UNIDADE", ColumnType::Text, 60);
-    unidade.writable = false;
-    t.columns = {keyCol("CODIGO"),
-                 col("CODLO", ColumnType::Text, 8),
-                 unidade,
-                 col("CPF", ColumnType::Text, 18),
-                 col("NOME", ColumnType::Text, 40),
-                 col("INGRESSO", ColumnType::Text, 1),
-                 col("VINCULO", ColumnType::Text, 1),
-                 col("NOMEACAO", ColumnType::Text, 10),
-                 col("NUMEXP", ColumnType::Text, 10),
-                 col("DT_INICIO", ColumnType::Date, 10),
-                 col("DT_FIM", ColumnType::Date, 10),
-                 col("CARGO", ColumnType::Text, 2),
-                 col("TIPO", ColumnType::Text, 1)};
+    t.columns = {keyColumn("CODIGO", ColumnType::Integer, 10), column("CODLO", ColumnType::Text, 8),
+                 shownColumn("UNIDADE", ColumnType::Text, 60), column("CPF", ColumnType::Text, 18),
+                 column("NOME", ColumnType::Text, 40),         column("INGRESSO", ColumnType::Text, 1),
+                 column("VINCULO", ColumnType::Text, 1),       column("NOMEACAO", ColumnType::Text, 10),
+                 column("NUMEXP", ColumnType::Text, 10),       column("DT_INICIO", ColumnType::Date, 10),
+                 column("DT_FIM", ColumnType::Date, 10),       column("CARGO", ColumnType::Text, 2),
+                 column("TIPO", ColumnType::Text, 1)};
     // The unit's name comes from a sub-select, so that two host units with
     // the same CODLO cannot show one manager twice.
     t.selectSql =
@@ -185,19 +161,13 @@ ListDefinition gestorList() {
 TableDefinition responsavelTable() {
     TableDefinition t;
     t.table = QStringLiteral("TCMCE_RESP");
-    t.columns = {keyCol("CODIGO"),
-                 col("GESTOR_CPF", ColumnType::Text, 18),
-                 col("GESTOR_NOME", ColumnType::Text, 40),
-                 col("GESTOR_CARGO", ColumnType::Text, 2),
-                 col("CONT_CPF", ColumnType::Text, 18),
-                 col("CONT_NOME", ColumnType::Text, 40),
-                 col("CONT_CRC", ColumnType::Text, 18),
-                 col("EMP_CNPJ", ColumnType::Text, 18),
-                 col("EMP_NOME", ColumnType::Text, 60),
-                 col("INF_CPF", ColumnType::Text, 18),
-                 col("INF_NOME", ColumnType::Text, 40),
-                 col("INF_CNPJ", ColumnType::Text, 18),
-                 col("INF_EMPRESA", ColumnType::Text, 60)};
+    t.columns = {keyColumn("CODIGO", ColumnType::Integer, 10), column("GESTOR_CPF", ColumnType::Text, 18),
+                 column("GESTOR_NOME", ColumnType::Text, 40),  column("GESTOR_CARGO", ColumnType::Text, 2),
+                 column("CONT_CPF", ColumnType::Text, 18),     column("CONT_NOME", ColumnType::Text, 40),
+                 column("CONT_CRC", ColumnType::Text, 18),     column("EMP_CNPJ", ColumnType::Text, 18),
+                 column("EMP_NOME", ColumnType::Text, 60),     column("INF_CPF", ColumnType::Text, 18),
+                 column("INF_NOME", ColumnType::Text, 40),     column("INF_CNPJ", ColumnType::Text, 18),
+                 column("INF_EMPRESA", ColumnType::Text, 60)};
     t.selectSql = QStringLiteral("SELECT * FROM TCMCE_RESP WHERE CODIGO=1");
     return t;
 }

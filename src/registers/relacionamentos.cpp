@@ -6,26 +6,6 @@ namespace velm::registers {
 
 namespace {
 
-Column col(const char* name, ColumnType type, int width, const char* title = nullptr) {
-    Column c;
-    c.name = QString::fromLatin1(name);
-    c.type = type;
-    c.width = width;
-    if (title) c.title = QString::fromUtf8(title);
-    return c;
-}
-Column keyCol(const char* name, ColumnType type, int width, const char* title = nullptr) {
-    Column c = col(name, type, width, title);
-    c.key = true;
-    c.required = true;
-    return c;
-}
-Column showCol(const char* name, ColumnType type, int width, const char* title = nullptr) {
-    Column c = col(name, type, width, title);
-    c.writable = false;
-    return c;
-}
-
 const QString kExtraSelect = QStringLiteral(
     "SELECT EXTRA.BALCO_TCE, EXTRA.EXTRA, EXTRA.EMPRESA, EXTRA.DESCRICAO, EXTRA.BALCO, DESDIS.codlo, "
     "RECDIS.codre "
@@ -39,8 +19,9 @@ TableDefinition gradePoder() {
     TableDefinition g;
     g.locate = Locate::KeyAndOldValues;
     g.table = QStringLiteral("TABPODER");
-    g.columns = {keyCol("PODER", ColumnType::Text, 2, "OR"), col("CODTCE", ColumnType::Text, 20, "OR  TCM"),
-                 showCol("NOME", ColumnType::Text, 60)};
+    g.columns = {keyColumn("PODER", ColumnType::Text, 2, "OR"),
+                 column("CODTCE", ColumnType::Text, 20, "OR  TCM"),
+                 shownColumn("NOME", ColumnType::Text, 60)};
     g.selectSql =
         QStringLiteral("SELECT DISTINCT P.PODER, P.CODTCE, P.NOME FROM TABPODER P INNER JOIN DESDIS D "
                        "ON D.PODER = P.PODER WHERE D.EXTRA = 'N' ORDER BY 1, 3");
@@ -52,9 +33,10 @@ TableDefinition gradeUOrcamentaria() {
     g.locate = Locate::KeyAndOldValues;
     g.table = QStringLiteral("TABORGAO");
     // Shown: PODERTCE, ORGAO, CODTCE, NOME; PODER completes the key.
-    g.columns = {showCol("PODERTCE", ColumnType::Text, 20, "OR"), keyCol("ORGAO", ColumnType::Text, 3, "UO"),
-                 col("CODTCE", ColumnType::Text, 20, "UO  TCM"), showCol("NOME", ColumnType::Text, 60),
-                 keyCol("PODER", ColumnType::Text, 2)};
+    g.columns = {shownColumn("PODERTCE", ColumnType::Text, 20, "OR"),
+                 keyColumn("ORGAO", ColumnType::Text, 3, "UO"),
+                 column("CODTCE", ColumnType::Text, 20, "UO  TCM"), shownColumn("NOME", ColumnType::Text, 60),
+                 keyColumn("PODER", ColumnType::Text, 2)};
     g.selectSql = unidadesOrcamentariasSql();
     return g;
 }
@@ -65,17 +47,17 @@ TableDefinition gradeUnidade() {
     g.table = QStringLiteral("TABUNIDADE");
     // Shown: ORGAO, UNIDADE, CODTCE, NOME, LEI_NUMERO, DT_LEI; PODER
     // completes the key.
-    Column codTce = col("CODTCE", ColumnType::Text, 20, "UG TCM");
+    Column codTce = column("CODTCE", ColumnType::Text, 20, "UG TCM");
     codTce.blankAsNull = true;
-    g.columns = {keyCol("ORGAO", ColumnType::Text, 3, "OR"),
-                 keyCol("UNIDADE", ColumnType::Text, 2, "UO"),
+    g.columns = {keyColumn("ORGAO", ColumnType::Text, 3, "OR"),
+                 keyColumn("UNIDADE", ColumnType::Text, 2, "UO"),
                  codTce,
-                 showCol("NOME", ColumnType::Text, 60),
-                 col("LEI_NUMERO", ColumnType::Integer, 10, " Nº LEI"),
-                 col("DT_LEI", ColumnType::Date, 10, " DATA LEI"),
-                 keyCol("PODER", ColumnType::Text, 2),
-                 showCol("PODERTCE", ColumnType::Text, 20),
-                 showCol("ORGAOTCE", ColumnType::Text, 20)};
+                 shownColumn("NOME", ColumnType::Text, 60),
+                 column("LEI_NUMERO", ColumnType::Integer, 10, " Nº LEI"),
+                 column("DT_LEI", ColumnType::Date, 10, " DATA LEI"),
+                 keyColumn("PODER", ColumnType::Text, 2),
+                 shownColumn("PODERTCE", ColumnType::Text, 20),
+                 shownColumn("ORGAOTCE", ColumnType::Text, 20)};
     g.selectSql =
         QStringLiteral("SELECT DISTINCT U.PODER, U.ORGAO, U.UNIDADE, U.NOME, U.CODTCE, P.CODTCE AS PODERTCE, "
                        "O.CODTCE AS ORGAOTCE, "
@@ -91,18 +73,18 @@ TableDefinition gradeContaCorrente() {
     TableDefinition g;
     g.locate = Locate::KeyAndOldValues;
     g.table = QStringLiteral("DESCON");
-    g.columns = {col("ORGAO_TCE", ColumnType::Text, 3, "OR"),
-                 col("UNIDADE_TCE", ColumnType::Text, 2, "UO"),
-                 showCol("BANCO", ColumnType::Text, 3),
-                 showCol("AGENCIA", ColumnType::Text, 6),
-                 keyCol("CONTA", ColumnType::Text, 12),
-                 showCol("DTLAN", ColumnType::Date, 10),
-                 showCol("SALDOINICIAL", ColumnType::Double, 15),
-                 showCol("BALCO", ColumnType::Text, 6),
-                 showCol("DESCRICAO", ColumnType::Text, 16),
-                 showCol("EMPRESA", ColumnType::Integer, 6, "EMP"),
-                 showCol("NOME", ColumnType::Text, 80, "ENTIDADE"),
-                 showCol("TIPO", ColumnType::Text, 2)};
+    g.columns = {column("ORGAO_TCE", ColumnType::Text, 3, "OR"),
+                 column("UNIDADE_TCE", ColumnType::Text, 2, "UO"),
+                 shownColumn("BANCO", ColumnType::Text, 3),
+                 shownColumn("AGENCIA", ColumnType::Text, 6),
+                 keyColumn("CONTA", ColumnType::Text, 12),
+                 shownColumn("DTLAN", ColumnType::Date, 10),
+                 shownColumn("SALDOINICIAL", ColumnType::Double, 15),
+                 shownColumn("BALCO", ColumnType::Text, 6),
+                 shownColumn("DESCRICAO", ColumnType::Text, 16),
+                 shownColumn("EMPRESA", ColumnType::Integer, 6, "EMP"),
+                 shownColumn("NOME", ColumnType::Text, 80, "ENTIDADE"),
+                 shownColumn("TIPO", ColumnType::Text, 2)};
     g.selectSql = QStringLiteral("SELECT C.ORGAO_TCE, C.UNIDADE_TCE, C.BANCO, C.AGENCIA, C.CONTA, C.DTLAN, "
                                  "C.SALDOINICIAL, C.TIPO, C.BALCO, "
                                  "C.RECUR AS \"DESCRICAO\", C.EMPRESA, E.NOME FROM DESCON C INNER JOIN "
@@ -122,10 +104,11 @@ TableDefinition gradeExtra() {
     g.locate = Locate::KeyAndOldValues;
     g.table = QStringLiteral("EXTRA");
     g.locate = Locate::Key;
-    g.columns = {showCol("EMPRESA", ColumnType::Integer, 6), keyCol("EXTRA", ColumnType::Integer, 8),
-                 col("BALCO_TCE", ColumnType::Text, 20),     showCol("DESCRICAO", ColumnType::Text, 80),
-                 showCol("BALCO", ColumnType::Text, 6),      showCol("CODLO", ColumnType::Text, 8),
-                 showCol("CODRE", ColumnType::Text, 13)};
+    g.columns = {
+        shownColumn("EMPRESA", ColumnType::Integer, 6), keyColumn("EXTRA", ColumnType::Integer, 8),
+        column("BALCO_TCE", ColumnType::Text, 20),      shownColumn("DESCRICAO", ColumnType::Text, 80),
+        shownColumn("BALCO", ColumnType::Text, 6),      shownColumn("CODLO", ColumnType::Text, 8),
+        shownColumn("CODRE", ColumnType::Text, 13)};
     g.selectSql = extraSql(false);
     return g;
 }
@@ -144,10 +127,10 @@ TableDefinition gradeFonteRecurso() {
     g.locate = Locate::Key;
     // The host's group code is the key other host tables refer to: shown,
     // not edited here.
-    Column desc = col("FONGRUPODESC", ColumnType::Text, 70);
+    Column desc = column("FONGRUPODESC", ColumnType::Text, 70);
     desc.required = true;
-    g.columns = {keyCol("FONGRUPO", ColumnType::Text, 3), col("FONGRUPOTCE", ColumnType::Text, 3), desc,
-                 col("FONTIPO", ColumnType::Integer, 6)};
+    g.columns = {keyColumn("FONGRUPO", ColumnType::Text, 3), column("FONGRUPOTCE", ColumnType::Text, 3), desc,
+                 column("FONTIPO", ColumnType::Integer, 6)};
     g.selectSql = fonteRecursoSql(false);
     return g;
 }
@@ -184,22 +167,22 @@ const CodeList& tiposEntidade() {
 TableDefinition orgaoSimTable() {
     TableDefinition t;
     t.table = QStringLiteral("TABEMPRESA");
-    Column nome = col("NOME", ColumnType::Text, 80, " ORGÃO ");
+    Column nome = column("NOME", ColumnType::Text, 80, " ORGÃO ");
     nome.required = true;
-    Column poder = col("PODER", ColumnType::Text, 2);
+    Column poder = column("PODER", ColumnType::Text, 2);
     poder.required = true;
     // The grid's columns first (EMPRESA, NOME, TIPO_TCE, CGC), then the rest.
-    t.columns = {keyCol("EMPRESA", ColumnType::Integer, 6, " COD."),
+    t.columns = {keyColumn("EMPRESA", ColumnType::Integer, 6, " COD."),
                  nome,
-                 col("TIPO_TCE", ColumnType::Integer, 2, " TIPO"),
-                 col("CGC", ColumnType::Text, 18, " CNPJ "),
-                 col("CODMUNTCE", ColumnType::Integer, 6),
-                 col("ENDERECO", ColumnType::Text, 60),
-                 col("BAIRRO", ColumnType::Text, 60),
-                 col("CEP", ColumnType::Text, 9),
-                 col("FONE", ColumnType::Text, 15),
-                 col("FAX", ColumnType::Text, 15),
-                 col("EMAIL_EMPRESA", ColumnType::Text, 20),
+                 column("TIPO_TCE", ColumnType::Integer, 2, " TIPO"),
+                 column("CGC", ColumnType::Text, 18, " CNPJ "),
+                 column("CODMUNTCE", ColumnType::Integer, 6),
+                 column("ENDERECO", ColumnType::Text, 60),
+                 column("BAIRRO", ColumnType::Text, 60),
+                 column("CEP", ColumnType::Text, 9),
+                 column("FONE", ColumnType::Text, 15),
+                 column("FAX", ColumnType::Text, 15),
+                 column("EMAIL_EMPRESA", ColumnType::Text, 20),
                  poder};
     t.selectSql = QStringLiteral(
         "SELECT DISTINCT E.EMPRESA, E.CODMUNTCE, E.TIPO_TCE, E.CGC, E.NOME, E.ENDERECO, E.BAIRRO, E.CEP, "
@@ -246,8 +229,8 @@ QString poderesSql() {
 TableDefinition unidadeReceitaTable() {
     TableDefinition t;
     t.table = QStringLiteral("CADCLI");
-    t.columns = {keyCol("CGC", ColumnType::Text, 18), showCol("CLNT1", ColumnType::Text, 80),
-                 col("TCECE_REC", ColumnType::Text, 10)};
+    t.columns = {keyColumn("CGC", ColumnType::Text, 18), shownColumn("CLNT1", ColumnType::Text, 80),
+                 column("TCECE_REC", ColumnType::Text, 10)};
     t.selectSql = QStringLiteral("SELECT C.CGC, C.CLNT1, C.TCECE_REC FROM CADCLI C");
     return t;
 }
@@ -261,9 +244,10 @@ QString unidadesOrcamentariasSql() {
 
 TableDefinition unidadesOrcamentariasTable() {
     TableDefinition t;
-    t.columns = {showCol("PODERTCE", ColumnType::Text, 20, "OR TCM"),
-                 showCol("CODTCE", ColumnType::Text, 20, "UO TCM"), showCol("NOME", ColumnType::Text, 60),
-                 showCol("PODER", ColumnType::Text, 2), showCol("ORGAO", ColumnType::Text, 3)};
+    t.columns = {shownColumn("PODERTCE", ColumnType::Text, 20, "OR TCM"),
+                 shownColumn("CODTCE", ColumnType::Text, 20, "UO TCM"),
+                 shownColumn("NOME", ColumnType::Text, 60), shownColumn("PODER", ColumnType::Text, 2),
+                 shownColumn("ORGAO", ColumnType::Text, 3)};
     t.selectSql = unidadesOrcamentariasSql();
     return t;
 }

@@ -38,6 +38,28 @@ bool isDate(const db::Value::Storage& s) {
 
 } // namespace
 
+Column column(const char* name, ColumnType type, int width, const char* title) {
+    Column c;
+    c.name = QString::fromLatin1(name);
+    c.type = type;
+    c.width = width;
+    if (title) c.title = QString::fromUtf8(title);
+    return c;
+}
+
+Column keyColumn(const char* name, ColumnType type, int width, const char* title) {
+    Column c = column(name, type, width, title);
+    c.key = true;
+    c.required = true;
+    return c;
+}
+
+Column shownColumn(const char* name, ColumnType type, int width, const char* title) {
+    Column c = column(name, type, width, title);
+    c.writable = false;
+    return c;
+}
+
 Column columnOf(const TableDefinition& def, const QString& name, const char* title) {
     for (const Column& c : def.columns) {
         if (c.name.compare(name, Qt::CaseInsensitive) != 0) continue;

@@ -75,6 +75,12 @@ struct TableDefinition {
     QString order; // column the rows are kept sorted by after reading (pt-BR order)
 };
 
+// Builders of a table declaration's columns: a column; a key column
+// (required); a column joined in for display, never written.
+Column column(const char* name, ColumnType type, int width, const char* title = nullptr);
+Column keyColumn(const char* name, ColumnType type, int width, const char* title = nullptr);
+Column shownColumn(const char* name, ColumnType type, int width, const char* title = nullptr);
+
 // A column of a definition, found by name (case-insensitive), with another
 // title; for lists and lookups that show some columns of a table declared
 // once. Throws std::out_of_range when the table has no such column.
