@@ -14,7 +14,7 @@ struct Message {
 };
 
 class RecordingHost : public engine::RunHost {
-  public:
+public:
     std::vector<Message> messages;
     QStringList questions;
     bool answer = true;
@@ -47,8 +47,7 @@ class RecordingHost : public engine::RunHost {
     }
     QStringList texts() const {
         QStringList out;
-        for (const auto& m : messages)
-            out << m.text;
+        for (const auto& m : messages) out << m.text;
         return out;
     }
 };

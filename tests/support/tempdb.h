@@ -19,9 +19,7 @@ inline db::ConnectionParams embeddedAdmin(const QString& path) {
 }
 
 // The loopback server the test driver starts ("127.0.0.1/3057"), or empty.
-inline QString testServer() {
-    return qEnvironmentVariable("VELM_TEST_SERVER");
-}
+inline QString testServer() { return qEnvironmentVariable("VELM_TEST_SERVER"); }
 
 struct TempDb {
     QTemporaryDir dir;
