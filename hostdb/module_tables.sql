@@ -29,12 +29,16 @@
 -- table: TCMCE_GEST
 -- Managers, authorizing officers and persons in charge of assets and
 -- procurement of each host managing unit (CODLO).  TIPO: 1 authorizing
--- officer, 2 assets, 3 procurement.  A row typed on the screen arrives with
--- CODIGO 0 and an imported row with its line number; the trigger gives
--- either a fresh key when the key is 0, empty or already taken, so typing
--- or re-importing never collides with existing rows.  A blank TIPO is kept
--- as NULL: the commitment record compares TIPO with the number 1, which a
--- blank text cannot be converted to.
+-- officer, 2 assets, 3 procurement.  Keys come from the sequence, which
+-- hands out each number once whatever the transactions do, so saves and
+-- imports running at the same time never take one another's keys: a row
+-- typed on the screen arrives with CODIGO 0 and gets the next number; an
+-- import reserves a block of numbers (GEN_ID with the block's size) and
+-- posts them itself.  A key posted explicitly moves the sequence past it.
+-- A key already taken (rows from before the sequence) gets a fresh number,
+-- the sequence being moved once past every key of the table.  A blank TIPO
+-- is kept as NULL: the commitment record compares TIPO with the number 1,
+-- which a blank text cannot be converted to.
 CREATE TABLE TCMCE_GEST (
   CODIGO      INTEGER NOT NULL,
   CODLO       VARCHAR(8),
@@ -59,6 +63,7 @@ CREATE TRIGGER TCMCE_GEST_BIU FOR TCMCE_GEST
 ACTIVE BEFORE INSERT OR UPDATE POSITION 0
 AS
   DECLARE VARIABLE MAIOR INTEGER;
+  DECLARE VARIABLE ATUAL BIGINT;
 BEGIN
   IF (TRIM(NEW.TIPO) = '') THEN
     NEW.TIPO = NULL;
@@ -67,11 +72,19 @@ BEGIN
     IF (NEW.CODIGO IS NULL OR NEW.CODIGO <= 0 OR
         EXISTS (SELECT 1 FROM TCMCE_GEST G WHERE G.CODIGO = NEW.CODIGO)) THEN
     BEGIN
-      -- keep the sequence ahead of keys that were posted explicitly
-      SELECT COALESCE(MAX(G.CODIGO), 0) FROM TCMCE_GEST G INTO :MAIOR;
       NEW.CODIGO = GEN_ID(GEN_TCMCE_GEST_CODIGO, 1);
-      IF (NEW.CODIGO <= MAIOR) THEN
+      IF (EXISTS (SELECT 1 FROM TCMCE_GEST G WHERE G.CODIGO = NEW.CODIGO)) THEN
+      BEGIN
+        -- the sequence is behind keys posted before it: once past them all
+        SELECT MAX(G.CODIGO) FROM TCMCE_GEST G INTO :MAIOR;
         NEW.CODIGO = GEN_ID(GEN_TCMCE_GEST_CODIGO, MAIOR - NEW.CODIGO + 1);
+      END
+    END
+    ELSE
+    BEGIN
+      ATUAL = GEN_ID(GEN_TCMCE_GEST_CODIGO, 0);
+      IF (NEW.CODIGO > ATUAL) THEN
+        ATUAL = GEN_ID(GEN_TCMCE_GEST_CODIGO, NEW.CODIGO - ATUAL);
     END
   END
 END^

@@ -29,7 +29,9 @@ namespace {
 
 std::function<void()> g_encerra;
 
-bool vinculado(const QWidget* w) { return !w->property(kPropCampo).toString().isEmpty(); }
+bool vinculado(const QWidget* w) {
+    return !w->property(kPropCampo).toString().isEmpty();
+}
 
 bool liberada(const QWidget* w) {
     return w->property(kPropImeName).toString().contains(QLatin1String("LIBERA"), Qt::CaseInsensitive);
@@ -38,10 +40,16 @@ bool liberada(const QWidget* w) {
 void pinta(QWidget* w, const QColor& cor) {
     QPalette p = w->palette();
     p.setColor(QPalette::Base, cor);
+    // A locked control still shows its value legibly: dark text on the grey,
+    // not the style's faded text of a disabled control.
+    for (QPalette::ColorRole papel : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, papel, kCorTextoBloqueado);
     w->setPalette(p);
 }
 
-void livre(QWidget* w, bool sim) { w->setEnabled(sim); }
+void livre(QWidget* w, bool sim) {
+    w->setEnabled(sim);
+}
 
 void livreCor(QWidget* w, bool sim) {
     w->setEnabled(sim);
@@ -110,7 +118,9 @@ QString detalhe(const QString& texto, qsizetype pos) {
     return QStringLiteral("\n") + (aspas < 0 ? texto.mid(pos) : texto.mid(pos, aspas - pos + 1));
 }
 
-void erro(const QString& texto) { Mensagem(texto, QStringLiteral("Erro"), QMessageBox::Critical); }
+void erro(const QString& texto) {
+    Mensagem(texto, QStringLiteral("Erro"), QMessageBox::Critical);
+}
 
 struct Bloqueio {
     bool bloqueado = false;
@@ -124,10 +134,12 @@ std::optional<Bloqueio> consultaBloqueio() {
     try {
         const HostConfig cfg = HostConfig::fromEnvironment(PastaPrograma());
         IniFile ini;
-        ini.load(findFileNoCase(cfg.pastaConfiguracao(QStringLiteral("velm.ini")), QStringLiteral("velm.ini")));
+        ini.load(
+            findFileNoCase(cfg.pastaConfiguracao(QStringLiteral("velm.ini")), QStringLiteral("velm.ini")));
         const QString ano = ini.readString(QStringLiteral("VELM"), QStringLiteral("Ano")).trimmed();
         db::ConnectionParams p = db::moduleConnectionParams(cfg.programDir());
-        p.database = cfg.pastaSistema(QStringLiteral("B")) + QStringLiteral("VELM") + ano + QStringLiteral(".FDB");
+        p.database =
+            cfg.pastaSistema(QStringLiteral("B")) + QStringLiteral("VELM") + ano + QStringLiteral(".FDB");
         auto conexao = db::Connection::open(p);
         db::Transaction tx = conexao->begin(db::TxKind::ReadCommitted);
         const db::Row r = tx.first(QStringLiteral("SELECT BLOQBANCO, BLOQNOME, BLOQMSG FROM CADCLI"));
@@ -146,17 +158,25 @@ std::optional<Bloqueio> consultaBloqueio() {
 
 } // namespace
 
-int TagDe(const QWidget* w) { return w ? w->property(kPropTag).toInt() : 0; }
+int TagDe(const QWidget* w) {
+    return w ? w->property(kPropTag).toInt() : 0;
+}
 
 void DefineTag(QWidget* w, int tag) {
     if (w) w->setProperty(kPropTag, tag);
 }
 
-void HabilitaEdicao(QWidget* tela) { aplicaModo(tela, true); }
+void HabilitaEdicao(QWidget* tela) {
+    aplicaModo(tela, true);
+}
 
-void DesabilitaEdicao(QWidget* tela) { aplicaModo(tela, false); }
+void DesabilitaEdicao(QWidget* tela) {
+    aplicaModo(tela, false);
+}
 
-void DefineEncerramentoPrograma(std::function<void()> fn) { g_encerra = std::move(fn); }
+void DefineEncerramentoPrograma(std::function<void()> fn) {
+    g_encerra = std::move(fn);
+}
 
 void TrataErroBanco(const QString& texto) {
     try {
@@ -181,22 +201,25 @@ void TrataErroBanco(const QString& texto) {
         }
         if (const qsizetype p = alto.indexOf(QLatin1String("VALOR_MENOR_ANULADO")); p >= 0) {
             algum = true;
-            erro(atencao +
-                 QStringLiteral("Erro de checagem! Com essa alteração o valor poderá ficar negativo devido já "
-                                "existir uma anulação! \nA Operação será cancelada.\n\n Checagem:") +
-                 detalhe(texto, p));
+            erro(
+                atencao +
+                QStringLiteral("Erro de checagem! Com essa alteração o valor poderá ficar negativo devido já "
+                               "existir uma anulação! \nA Operação será cancelada.\n\n Checagem:") +
+                detalhe(texto, p));
         }
         if (const qsizetype p = alto.indexOf(QLatin1String("FK_")); p >= 0) {
             algum = true;
-            erro(atencao +
-                 QStringLiteral("Existem Registros que dependem do Registro que você está tentando alterar ou "
-                                "excluir...\nA Operação será cancelada.\n\n Erro de chave estrangeira:") +
-                 detalhe(texto, p));
+            erro(
+                atencao +
+                QStringLiteral("Existem Registros que dependem do Registro que você está tentando alterar ou "
+                               "excluir...\nA Operação será cancelada.\n\n Erro de chave estrangeira:") +
+                detalhe(texto, p));
         }
         if (alto.contains(QLatin1String("UNIQUE INDEX")) || alto.contains(QLatin1String("PK_"))) {
             algum = true;
             erro(atencao +
-                 QStringLiteral("Violação de Chave Primária! Registro já Existe...\n\nA Operação será cancelada.\n") +
+                 QStringLiteral(
+                     "Violação de Chave Primária! Registro já Existe...\n\nA Operação será cancelada.\n") +
                  alto);
         }
         if (alto.contains(QLatin1String("MUST HAVE A VALUE"))) {
@@ -217,11 +240,12 @@ void TrataErroBanco(const QString& texto) {
             algum = true;
             if (const std::optional<Bloqueio> b = consultaBloqueio()) {
                 if (b->bloqueado)
-                    erro(atencao +
-                         QStringLiteral("Operação não permitida, banco de dados bloqueado para manutenção!\n\n"
-                                        "A Operação será cancelada.\n\nUsuário responsável pelo bloqueio: ") +
-                         b->nome + QStringLiteral("\nMensagem do usuário: ") + b->mensagem +
-                         QStringLiteral("\n\nErro:") + texto);
+                    erro(
+                        atencao +
+                        QStringLiteral("Operação não permitida, banco de dados bloqueado para manutenção!\n\n"
+                                       "A Operação será cancelada.\n\nUsuário responsável pelo bloqueio: ") +
+                        b->nome + QStringLiteral("\nMensagem do usuário: ") + b->mensagem +
+                        QStringLiteral("\n\nErro:") + texto);
                 else
                     erro(texto);
             } else {

@@ -32,11 +32,13 @@ inline constexpr int kTagBusca = 55;
 inline constexpr int kTagBloqueado = 66;
 inline constexpr int kTagClaro = 99;
 
-// White for an editable control, grey for a locked one, light beige for a
-// grid tagged 99.
+// White for an editable control, grey for a locked one (its text stays
+// black), light beige for a grid tagged 99.
 inline const QColor kCorEditavel{255, 255, 255};
 inline const QColor kCorBloqueado{236, 233, 216};
 inline const QColor kCorGradeClara{239, 239, 230};
+// Text of a locked control (legible on the grey).
+inline const QColor kCorTextoBloqueado{0, 0, 0};
 
 int TagDe(const QWidget* w);
 void DefineTag(QWidget* w, int tag);
@@ -45,22 +47,24 @@ void DefineTag(QWidget* w, int tag);
 // Cancelar, after saving). Every control of the screen is visited and set by
 // its kind:
 //
-// | kind (Qt)                               | edit mode                                   | browse mode                            |
+// | kind (Qt)                               | edit mode                                   | browse mode |
 // |-----------------------------------------|---------------------------------------------|----------------------------------------|
-// | bound QLineEdit                         | tag 66/55 locked grey, else free white      | tag 55 free white, else locked grey    |
-// | bound QPlainTextEdit/QTextEdit          | as the bound line edit                      | locked grey                            |
-// | plain QLineEdit                         | tag 66/55 locked grey, else free white      | locked grey                            |
-// | plain QLineEdit, mask or "mascara"       | tag 55 locked grey, else free white         | tag 55 free white, else locked grey    |
-// | plain QPlainTextEdit/QTextEdit          | free white                                  | locked grey                            |
-// | QDateEdit and other spin boxes          | free white                                  | locked grey                            |
-// | bound QComboBox                         | tag 66/55 locked grey, else free white      | tag 55 free white, else locked grey    |
-// | plain QComboBox                         | unchanged                                   | tag 55 free white, else locked grey    |
-// | QCheckBox                               | free                                        | locked                                 |
-// | bound QGroupBox (a radio group)         | tag 55 locked, else free                    | tag 55 free, else locked               |
-// | QToolButton (speed button)              | free only with tag 99                       | free                                   |
-// | QPushButton                             | tag 66 locked, else free only with tag 55   | tag 66/55 locked, else free            |
-// | QTableView                              | free only with "LIBERA"; tag 99 beige, else grey | free; tag 99 beige, else white    |
-// | TVELMDBGrid                             | free only with "LIBERA"                     | free                                   |
+// | bound QLineEdit                         | tag 66/55 locked grey, else free white      | tag 55 free
+// white, else locked grey    | | bound QPlainTextEdit/QTextEdit          | as the bound line edit | locked
+// grey                            | | plain QLineEdit                         | tag 66/55 locked grey, else
+// free white      | locked grey                            | | plain QLineEdit, mask or "mascara"       | tag
+// 55 locked grey, else free white         | tag 55 free white, else locked grey    | | plain
+// QPlainTextEdit/QTextEdit          | free white                                  | locked grey | | QDateEdit
+// and other spin boxes          | free white                                  | locked grey | | bound
+// QComboBox                         | tag 66/55 locked grey, else free white      | tag 55 free white, else
+// locked grey    | | plain QComboBox                         | unchanged                                   |
+// tag 55 free white, else locked grey    | | QCheckBox                               | free | locked | |
+// bound QGroupBox (a radio group)         | tag 55 locked, else free                    | tag 55 free, else
+// locked               | | QToolButton (speed button)              | free only with tag 99 | free | |
+// QPushButton                             | tag 66 locked, else free only with tag 55   | tag 66/55 locked,
+// else free            | | QTableView                              | free only with "LIBERA"; tag 99 beige,
+// else grey | free; tag 99 beige, else white    | | TVELMDBGrid                             | free only with
+// "LIBERA"                     | free                                   |
 //
 // The parts Qt builds inside a control (the line edit of a combo box or of a
 // date edit, the viewport of a grid) follow their control and are skipped.

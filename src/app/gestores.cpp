@@ -3,9 +3,9 @@
 #include "app/basedados.h"
 #include "app/funcoes.h"
 #include "app/funcoesregistro.h"
-#include "app/modeloregistro.h"
 #include "app/pesquisaunidade.h"
 #include "app/velmdbgrid.h"
+#include "app/vinculocampos.h"
 #include "registers/gestores.h"
 
 #include <QComboBox>
@@ -46,8 +46,8 @@ TfrmGestores::TfrmGestores(Tdm& dm, QWidget* parent)
     setWindowTitle(QStringLiteral("Gestores e Ordenadores"));
     exibeDialogo = [](QDialog* d) { return MostraModal(d); };
     escolheArquivo = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), QString(),
-                                            QStringLiteral("Arquivo BAS (Gestores) (GE*.BAS ge*.bas Ge*.bas)"));
+        return QFileDialog::getOpenFileName(
+            this, QString(), QString(), QStringLiteral("Arquivo BAS (Gestores) (GE*.BAS ge*.bas Ge*.bas)"));
     };
 
     RzBitBtn1 = new QPushButton(QStringLiteral("Importar de Arquivo"), this);
@@ -92,17 +92,17 @@ TfrmGestores::TfrmGestores(Tdm& dm, QWidget* parent)
     dtFim = data("dtFim");
     cboCargo = combo(t, "cboCargo", registers::cargoCodes());
     cboTipo = combo(t, "cboTipo", registers::tipoCodes());
-    lblNota = new QLabel(QStringLiteral("Será Necessário Cadastrar um Responsável para Cada Cargo:\n"
-                                        "ORDENADOR DE DESPESA\nRESPONSÁVEL PATRIMONIO\nRESPONSÁVEL LICITAÇÃO"),
-                         t);
+    lblNota =
+        new QLabel(QStringLiteral("Será Necessário Cadastrar um Responsável para Cada Cargo:\n"
+                                  "ORDENADOR DE DESPESA\nRESPONSÁVEL PATRIMONIO\nRESPONSÁVEL LICITAÇÃO"),
+                   t);
     lblNota->setObjectName(QStringLiteral("lblNota"));
     lblNota->setStyleSheet(QStringLiteral("color: blue;"));
 
     vincula(edCodigo, QStringLiteral("CODIGO"));
     vincula(edCodlo, QStringLiteral("CODLO"));
     vincula(lblUnidade, QStringLiteral("UNIDADE"));
-    vincula(edCpf, QStringLiteral("CPF"));
-    edCpf->setMaxLength(11);
+    vincula(edCpf, QStringLiteral("CPF"), 11); // the box takes 11 typed; a longer stored CPF stays whole
     vincula(edNome, QStringLiteral("NOME"));
     vincula(cboIngresso, QStringLiteral("INGRESSO"));
     vincula(cboVinculo, QStringLiteral("VINCULO"));
@@ -159,7 +159,9 @@ TfrmGestores::~TfrmGestores() {
     disconnect(edCodlo, nullptr, this, nullptr);
 }
 
-QWidget* TfrmGestores::primeiroCampo() { return edCodlo; }
+QWidget* TfrmGestores::primeiroCampo() {
+    return edCodlo;
+}
 
 void TfrmGestores::BitUnidadeClick() {
     std::unique_ptr<TFrmPesquisaUnidade> dlg;
@@ -194,11 +196,14 @@ void TfrmGestores::DBEdit3Exit() {
     } else {
         lblUnidade->clear();
         edCodlo->clear();
-        Mensagem(QStringLiteral("Código Não Localizado..."), QStringLiteral("Atenção"), QMessageBox::Warning, this);
+        Mensagem(QStringLiteral("Código Não Localizado..."), QStringLiteral("Atenção"), QMessageBox::Warning,
+                 this);
     }
 }
 
-void TfrmGestores::RzBitBtn1Click() { importaArquivo(escolheArquivo ? escolheArquivo() : QString()); }
+void TfrmGestores::RzBitBtn1Click() {
+    importaArquivo(escolheArquivo ? escolheArquivo() : QString());
+}
 
 bool TfrmGestores::importaArquivo(const QString& caminho) {
     if (caminho.trimmed().isEmpty() || !QFileInfo::exists(caminho)) return false;
@@ -211,20 +216,31 @@ bool TfrmGestores::importaArquivo(const QString& caminho) {
     try {
         r = registers::importaGestores(conexao(), registro(), leitura.gestores);
     } catch (const db::DbError& e) {
-        mostraErroBanco(e.message());
+        Mensagem(QStringLiteral("Nada foi gravado: falha do banco de dados, não do arquivo (") +
+                     e.message().simplified() + QLatin1Char(')'),
+                 QStringLiteral("Erro"), QMessageBox::Critical, this);
         return false;
     }
     abreLista();
     if (!r.ok) {
-        mostraLinha(r.refusal->row >= 0 ? r.refusal->row : registro().rowCount() - 1);
-        mostraErroBanco(r.refusal->message);
+        const registers::Refusal& f = *r.refusal();
+        const QString texto = registers::mensagemImportacaoRecusada(r, leitura.gestores);
+        if (f.kind == registers::FailureKind::Row) {
+            // The refused line's row, as read, with the database's own words.
+            mostraLinha(f.row >= 0 ? f.row : registro().rowCount() - 1);
+            mostraErroBanco(texto);
+        } else {
+            // A conflict or the database itself: no line of the file is to blame.
+            mostraLinha(-1);
+            Mensagem(texto, QStringLiteral("Erro"), QMessageBox::Critical, this);
+        }
         DesabilitaEdicao(this);
         return false;
     }
     mostraLinha(registro().rowCount() - 1);
     DesabilitaEdicao(this);
-    Mensagem(QStringLiteral("O Arquivo foi Importado com Sucesso!"), QStringLiteral("Informação"),
-             QMessageBox::Information, this);
+    Mensagem(QStringLiteral("O Arquivo foi Importado com Sucesso!\n") + registers::textoCodificacao(leitura),
+             QStringLiteral("Informação"), QMessageBox::Information, this);
     return true;
 }
 

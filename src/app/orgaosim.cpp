@@ -3,8 +3,8 @@
 #include "app/basedados.h"
 #include "app/funcoes.h"
 #include "app/funcoesregistro.h"
-#include "app/modeloregistro.h"
 #include "app/velmdbgrid.h"
+#include "app/vinculocampos.h"
 #include "core/encoders.h"
 #include "registers/relacionamentos.h"
 
@@ -57,7 +57,8 @@ TfrmOrgaoSIM::TfrmOrgaoSIM(Tdm& dm, QWidget* parent)
     cboTipo = new QComboBox(tabCadastro);
     cboTipo->setObjectName(QStringLiteral("cboTipo"));
     cboTipo->setMaxVisibleItems(20);
-    for (const auto& [texto, codigo] : registers::tiposEntidade()) cboTipo->addItem(texto, codigo);
+    for (const auto& [texto, codigo] : registers::tiposEntidade())
+        cboTipo->addItem(texto, codigo);
     edCnpj = edit("edCnpj");
     edNome = edit("edNome");
     edEndereco = edit("edEndereco");
@@ -65,9 +66,10 @@ TfrmOrgaoSIM::TfrmOrgaoSIM(Tdm& dm, QWidget* parent)
     edCep = edit("edCep");
     edFone = edit("edFone");
     edFone->setInputMask(kMascaraTelefone);
-    edFone->setMaxLength(15);
     edFax = edit("edFax");
     edFax->setInputMask(kMascaraTelefone);
+    for (QLineEdit* e : {edFone, edFax})
+        LimitaTexto(e, registers::columnOf(registro().definition(), QStringLiteral("FONE")).width);
     edEmail = edit("edEmail");
     auto* grupoPoder = new QGroupBox(QStringLiteral("Selecione o Poder Correspondente:"), tabCadastro);
     cboPoder = new QComboBox(grupoPoder);
@@ -104,7 +106,8 @@ TfrmOrgaoSIM::TfrmOrgaoSIM(Tdm& dm, QWidget* parent)
     // The phones go through their mask (see valorTelefone).
     edFone->installEventFilter(this);
     edFax->installEventFilter(this);
-    connect(edFone, &QLineEdit::textEdited, this, [this] { telefoneEditado(edFone, QStringLiteral("FONE")); });
+    connect(edFone, &QLineEdit::textEdited, this,
+            [this] { telefoneEditado(edFone, QStringLiteral("FONE")); });
     connect(edFax, &QLineEdit::textEdited, this, [this] { telefoneEditado(edFax, QStringLiteral("FAX")); });
 
     // The " Visualizar " page: the entities themselves, no search.
@@ -114,14 +117,16 @@ TfrmOrgaoSIM::TfrmOrgaoSIM(Tdm& dm, QWidget* parent)
     for (QLabel* l : tabVisualizar->findChildren<QLabel*>())
         if (l->buddy() == edPesquisa) l->hide();
     disconnect(grdLista, &QAbstractItemView::doubleClicked, this, nullptr);
-    modelo_ = new ModeloRegistro(registro(), this);
+    modelo_ = new registers::RowSetModel(registro(), this);
+    modelo_->setEditable(false);
     grdLista->setModel(modelo_);
     connect(grdLista, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
         if (i.isValid()) pgcPrincipal->setCurrentWidget(tabCadastro);
     });
     connect(grdLista->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& atual) {
-                if (!emEdicao() && atual.isValid() && atual.row() != linhaAtual()) mostraEntidade(atual.row());
+                if (!emEdicao() && atual.isValid() && atual.row() != linhaAtual())
+                    mostraEntidade(atual.row());
             });
     connect(grdLista, &TVELMDBGrid::ordenada, this, [this] {
         const QModelIndex i = grdLista->currentIndex();
@@ -146,10 +151,13 @@ TfrmOrgaoSIM::~TfrmOrgaoSIM() {
     grdLista->setModel(nullptr);
 }
 
-QWidget* TfrmOrgaoSIM::primeiroCampo() { return edBairro; }
+QWidget* TfrmOrgaoSIM::primeiroCampo() {
+    return edBairro;
+}
 
 void TfrmOrgaoSIM::ocultaColunas() {
-    for (int c = 0; c < modelo_->columnCount(); ++c) grdLista->setColumnHidden(c, c >= 4);
+    for (int c = 0; c < modelo_->columnCount(); ++c)
+        grdLista->setColumnHidden(c, c >= 4);
 }
 
 void TfrmOrgaoSIM::aoMostrar() {
@@ -159,13 +167,14 @@ void TfrmOrgaoSIM::aoMostrar() {
         const db::ResultSet poderes = tx.query(registers::poderesSql());
         tx.commit();
         for (const db::Row& p : poderes)
-            cboPoder->addItem(p["NOME"].toString() + QStringLiteral(" - ") + p["PODER"].toString(), p["PODER"].toString());
+            cboPoder->addItem(p["NOME"].toString() + QStringLiteral(" - ") + p["PODER"].toString(),
+                              p["PODER"].toString());
         registro().open(conexao());
     } catch (const db::DbError& e) {
         registro().clear();
         mostraErroBanco(e.message());
     }
-    modelo_->recarrega();
+    modelo_->reload();
     ocultaColunas();
     grdLista->resizeColumnsToContents();
     abreLista(); // the number of entities in the status panel
@@ -181,10 +190,18 @@ void TfrmOrgaoSIM::mostraEntidade(int linha) {
 
 void TfrmOrgaoSIM::mostraTelefones() {
     const int l = linhaAtual();
-    edFone->setText(l >= 0 ? registro().value(l, QStringLiteral("FONE")).toString() : QString());
-    edFax->setText(l >= 0 ? registro().value(l, QStringLiteral("FAX")).toString() : QString());
-    edFone->setCursorPosition(0);
-    edFax->setCursorPosition(0);
+    mostraTelefone(edFone, l >= 0 ? registro().value(l, QStringLiteral("FONE")).toString() : QString());
+    mostraTelefone(edFax, l >= 0 ? registro().value(l, QStringLiteral("FAX")).toString() : QString());
+}
+
+void TfrmOrgaoSIM::mostraTelefone(QLineEdit* e, const QString& valor) {
+    e->setInputMask(kMascaraTelefone);
+    e->setText(valor);
+    if (!valor.isEmpty() && valorTelefone(e).toString() != valor) {
+        e->setInputMask(QString());
+        e->setText(valor);
+    }
+    e->setCursorPosition(0);
 }
 
 db::Value TfrmOrgaoSIM::valorTelefone(const QLineEdit* e) {

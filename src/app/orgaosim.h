@@ -13,8 +13,6 @@ class QLineEdit;
 
 namespace velm::app {
 
-class ModeloRegistro;
-
 class TfrmOrgaoSIM : public TTelaRegistro {
     Q_OBJECT
   public:
@@ -34,13 +32,17 @@ class TfrmOrgaoSIM : public TTelaRegistro {
     QLineEdit* edEmail = nullptr;        // EMAIL_EMPRESA
     QComboBox* cboPoder = nullptr;       // PODER
 
-    ModeloRegistro* modeloEntidades() const { return modelo_; }
+    registers::RowSetModel* modeloEntidades() const { return modelo_; }
     // Shows an entity (a row of the grid) on the " Cadastro " page.
     void mostraEntidade(int linha);
 
     // The text a phone edit stores: the mask's parentheses and hyphen with
     // blanks for the digits not typed; null when no digit was typed.
     static db::Value valorTelefone(const QLineEdit* e);
+    // Shows a stored phone through the mask when it is in the mask's form;
+    // any other stored text is shown as it is, without the mask, so that
+    // nothing of it is cut or moved.
+    static void mostraTelefone(QLineEdit* e, const QString& valor);
 
   protected:
     QWidget* primeiroCampo() override;
@@ -52,7 +54,7 @@ class TfrmOrgaoSIM : public TTelaRegistro {
     void telefoneEditado(QLineEdit* e, const QString& coluna);
     void ocultaColunas();
 
-    ModeloRegistro* modelo_ = nullptr;
+    registers::RowSetModel* modelo_ = nullptr;
 };
 
 } // namespace velm::app

@@ -1,33 +1,24 @@
 #pragma once
-// Entity search: the host entities (TABEMPRESA) in a list; "&Ok" or a double
-// click on a row confirms, "&Voltar" cancels.
-#include "db/firebird.h"
-
-#include <QDialog>
-
-class QTableWidget;
+// Entity search: the host entities (TABEMPRESA) in a lookup grid; "&Ok" or a
+// double click on a row confirms, "&Voltar" cancels.
+#include "app/pesquisaregistro.h"
 
 namespace velm::app {
 
-class TFrmPesquisaEmpresa : public QDialog {
+class TFrmPesquisaEmpresa : public TPesquisaRegistro {
     Q_OBJECT
   public:
-    // Reads the entities through `conexao` (null leaves the list empty).
+    // Reads the entities through `conexao` when the window first shows (null
+    // leaves the list empty).
     explicit TFrmPesquisaEmpresa(db::Connection* conexao, QWidget* parent = nullptr);
 
     // The row confirmed (valid after the dialog was accepted).
-    QString empresa() const { return empresa_; }
-    QString nome() const { return nome_; }
-    QString codMunTce() const { return codMunTce_; }
+    QString empresa() const { return campo(QStringLiteral("EMPRESA")); }
+    QString nome() const { return campo(QStringLiteral("NOME")); }
+    QString codMunTce() const { return campo(QStringLiteral("CODMUNTCE")); }
 
-    QTableWidget* grade() const { return grade_; }
-
-  private:
-    void carrega(db::Connection& conexao);
-    void confirma();
-
-    QTableWidget* grade_ = nullptr;
-    QString empresa_, nome_, codMunTce_;
+  protected:
+    void aposAbrir() override;
 };
 
 } // namespace velm::app

@@ -1,42 +1,21 @@
 #include "app/pesquisaregistro.h"
 
+#include "app/delegategrade.h"
 #include "app/funcoes.h"
-#include "app/modeloregistro.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace velm::app {
 
-namespace {
-// Alternating rows, and the selected or focused row in its own colour.
-class DelegatePesquisa : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyleOptionViewItem o(option);
-        const bool marcada = o.state & (QStyle::State_Selected | QStyle::State_HasFocus);
-        QColor fundo = (index.row() + 1) % 2 == 1 ? QColor(0xEF, 0xEF, 0xE6) : QColor(0xF7, 0xF7, 0xEF);
-        if (marcada) fundo = QColor(0xF7, 0xDE, 0x9C);
-        p->fillRect(o.rect, fundo);
-        o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-        o.palette.setColor(QPalette::Text, Qt::black);
-        QStyledItemDelegate::paint(p, o, index);
-    }
-};
-} // namespace
-
 TPesquisaRegistro::TPesquisaRegistro(db::Connection* conexao, registers::TableDefinition definicao,
                                      const QString& nomeObjeto, const QString& titulo, int colunaLarga,
                                      QWidget* parent)
-    : QDialog(parent), conexao_(conexao),
-      tabela_(std::make_unique<registers::RegisterTable>(std::move(definicao))) {
+    : QDialog(parent), conexao_(conexao), tabela_(std::make_unique<registers::RowSet>(std::move(definicao))) {
     setObjectName(nomeObjeto);
     setWindowTitle(QStringLiteral("Pesquisa"));
     resize(640, 420);
@@ -49,9 +28,13 @@ TPesquisaRegistro::TPesquisaRegistro(db::Connection* conexao, registers::TableDe
 
     grade_ = new QTableView(this);
     grade_->setObjectName(QStringLiteral("grdUnidades"));
-    modelo_ = new ModeloRegistro(*tabela_, this);
+    modelo_ = new registers::RowSetModel(*tabela_, this);
+    modelo_->setEditable(false);
     grade_->setModel(modelo_);
-    grade_->setItemDelegate(new DelegatePesquisa(grade_));
+    // Alternating rows, and the selected or focused row in its own colour.
+    grade_->setItemDelegate(
+        new DelegateGrade(grade_, CoresAlternadas(QColor(0xEF, 0xEF, 0xE6), QColor(0xF7, 0xF7, 0xEF),
+                                                  QColor(0xF7, 0xDE, 0x9C))));
     grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grade_->setSelectionMode(QAbstractItemView::SingleSelection);
     grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -73,7 +56,9 @@ TPesquisaRegistro::TPesquisaRegistro(db::Connection* conexao, registers::TableDe
     lay->addWidget(grade_, 1);
     lay->addLayout(botoes);
 
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnOk, &QPushButton::clicked, this, [this] {
+        if (grade_->currentIndex().isValid()) accept();
+    });
     connect(btnVoltar, &QPushButton::clicked, this, &QDialog::reject);
     connect(grade_, &QTableView::doubleClicked, this, [this] { btnOk->click(); });
 }
@@ -101,7 +86,7 @@ void TPesquisaRegistro::abre() {
         tabela_->clear();
         Mensagem(e.message(), QStringLiteral("Erro"), QMessageBox::Critical, this);
     }
-    modelo_->recarrega();
+    modelo_->reload();
     aposAbrir();
     if (tabela_->rowCount() > 0) grade_->setCurrentIndex(modelo_->index(0, 0));
 }

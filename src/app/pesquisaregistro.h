@@ -1,8 +1,8 @@
 #pragma once
 // The lookup dialog of the registers: caption "Pesquisa", a heading, a
-// read-only row grid over a register table, "&Ok" (default; a double click
+// read-only row grid over a RowSet (the one model of the grids), "&Ok" (default; a double click
 // presses it) and "&Voltar". Rows are read when the window first shows.
-#include "registers/registertable.h"
+#include "registers/rowsetmodel.h"
 
 #include <QDialog>
 #include <memory>
@@ -13,14 +13,12 @@ class QTableView;
 
 namespace velm::app {
 
-class ModeloRegistro;
-
 class TPesquisaRegistro : public QDialog {
     Q_OBJECT
   public:
     // `conexao` null leaves the list empty; `colunaLarga` takes the spare width.
-    TPesquisaRegistro(db::Connection* conexao, registers::TableDefinition definicao, const QString& nomeObjeto,
-                      const QString& titulo, int colunaLarga, QWidget* parent);
+    TPesquisaRegistro(db::Connection* conexao, registers::TableDefinition definicao,
+                      const QString& nomeObjeto, const QString& titulo, int colunaLarga, QWidget* parent);
     ~TPesquisaRegistro() override;
 
     // Loads the rows now (the first showing does it otherwise).
@@ -37,12 +35,13 @@ class TPesquisaRegistro : public QDialog {
     virtual void aposAbrir() {}
     // A column of the current row (valid after the dialog was accepted).
     QString campo(const QString& coluna) const;
-    registers::RegisterTable& tabela() { return *tabela_; }
+    // "&Ok" with no current row does nothing.
+    registers::RowSet& tabela() { return *tabela_; }
 
   private:
     db::Connection* conexao_;
-    std::unique_ptr<registers::RegisterTable> tabela_;
-    ModeloRegistro* modelo_ = nullptr;
+    std::unique_ptr<registers::RowSet> tabela_;
+    registers::RowSetModel* modelo_ = nullptr;
     QTableView* grade_ = nullptr;
     bool aberta_ = false;
 };

@@ -1,6 +1,7 @@
 #include "app/pesquisatce.h"
 
 #include "app/basedados.h"
+#include "app/delegategrade.h"
 #include "app/funcoes.h"
 #include "app/importaxml.h"
 #include "core/encoders.h"
@@ -11,10 +12,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,91 +22,35 @@ namespace velm::app {
 
 using registers::CodigoTCE;
 
-// ---------------------------------------------------------------- model
+// ---------------------------------------------------------------- rows listed
 
-ModeloTabelaTCE::ModeloTabelaTCE(registers::TabelaTCE& tabela, QObject* parent)
-    : QAbstractTableModel(parent), tabela_(tabela) {}
-
-void ModeloTabelaTCE::filtra(const QString& texto) {
-    beginResetModel();
-    filtro_ = texto;
-    visiveis_ = tabela_.pesquisa(texto);
-    endResetModel();
+FiltroTabelaTCE::FiltroTabelaTCE(registers::RowSetModel* base, QObject* parent)
+    : QSortFilterProxyModel(parent), base_(base) {
+    // Listed as they were when searched: an edit does not hide a row.
+    setDynamicSortFilter(false);
+    setSourceModel(base);
 }
 
-int ModeloTabelaTCE::novaLinha() {
-    const int linha = int(visiveis_.size());
-    beginInsertRows({}, linha, linha);
-    tabela_.linhas.push_back({});
-    visiveis_.push_back(int(tabela_.linhas.size()) - 1);
-    endInsertRows();
-    return linha;
+void FiltroTabelaTCE::filtra(const QString& texto) {
+    filtro_ = sim::Vazio(texto) ? QString() : texto.toUpper();
+    invalidateFilter();
 }
 
-int ModeloTabelaTCE::linhaTabela(int linha) const {
-    return linha >= 0 && linha < int(visiveis_.size()) ? visiveis_[size_t(linha)] : -1;
+int FiltroTabelaTCE::linhaDoConjunto(int linha) const {
+    const QModelIndex i = mapToSource(index(linha, 0));
+    return i.isValid() ? i.row() : -1;
 }
 
-int ModeloTabelaTCE::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(visiveis_.size()); }
-
-int ModeloTabelaTCE::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
-
-QVariant ModeloTabelaTCE::data(const QModelIndex& index, int role) const {
-    const int t = index.isValid() ? linhaTabela(index.row()) : -1;
-    if (t < 0 || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
-    const CodigoTCE& c = tabela_.linhas[size_t(t)];
-    return index.column() == 0 ? c.codigo : c.descricao;
-}
-
-QVariant ModeloTabelaTCE::headerData(int section, Qt::Orientation o, int role) const {
-    if (o != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, o, role);
-    return section == 0 ? QStringLiteral(" Código") : QStringLiteral(" Descrição");
-}
-
-Qt::ItemFlags ModeloTabelaTCE::flags(const QModelIndex& index) const {
-    return QAbstractTableModel::flags(index) | (index.isValid() ? Qt::ItemIsEditable : Qt::NoItemFlags);
-}
-
-bool ModeloTabelaTCE::setData(const QModelIndex& index, const QVariant& value, int role) {
-    const int t = index.isValid() ? linhaTabela(index.row()) : -1;
-    if (t < 0 || role != Qt::EditRole) return false;
-    CodigoTCE& c = tabela_.linhas[size_t(t)];
-    QString& campo = index.column() == 0 ? c.codigo : c.descricao;
-    const QString novo =
-        value.toString().left(index.column() == 0 ? registers::kLarguraCodigo : registers::kLarguraDescricao);
-    if (campo == novo) return true;
-    campo = novo;
-    emit dataChanged(index, index);
-    emit alterada();
-    return true;
+bool FiltroTabelaTCE::filterAcceptsRow(int linha, const QModelIndex&) const {
+    const registers::RowSet& r = base_->rows();
+    if (filtro_.isEmpty() || r.state(linha) == registers::RowState::Inserted) return true;
+    return r.value(linha, 1).toString().toUpper().contains(filtro_);
 }
 
 // ---------------------------------------------------------------- screen
 
-namespace {
-class DelegateTabelaTCE : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyleOptionViewItem o(option);
-        const bool marcada = o.state & (QStyle::State_Selected | QStyle::State_HasFocus);
-        QColor fundo = (index.row() + 1) % 2 == 1 ? QColor(0xDA, 0xDA, 0xC5) : QColor(0xF9, 0xF9, 0xF7);
-        if (marcada) fundo = QColor(0xFF, 0xB6, 0x6C);
-        p->fillRect(o.rect, fundo);
-        o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-        o.palette.setColor(QPalette::Text, Qt::black);
-        QStyledItemDelegate::paint(p, o, index);
-    }
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* e = qobject_cast<QLineEdit*>(w))
-            e->setMaxLength(index.column() == 0 ? registers::kLarguraCodigo : registers::kLarguraDescricao);
-        return w;
-    }
-};
-} // namespace
-
-TFrmPesquisaTCE::TFrmPesquisaTCE(Tdm& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
+TFrmPesquisaTCE::TFrmPesquisaTCE(Tdm& dm, QWidget* parent)
+    : QDialog(parent), dm_(dm), linhas_(registers::definicaoTabelaTCE()) {
     exibeDialogo = [](QDialog* d) { return MostraModal(d); };
     setObjectName(QStringLiteral("FrmPesquisaTCE"));
     setWindowTitle(QStringLiteral("Pesquisa"));
@@ -135,9 +78,11 @@ TFrmPesquisaTCE::TFrmPesquisaTCE(Tdm& dm, QWidget* parent) : QDialog(parent), dm
 
     grdTabela = new QTableView(this);
     grdTabela->setObjectName(QStringLiteral("grdTabela"));
-    modelo_ = new ModeloTabelaTCE(tabela_, this);
+    base_ = new registers::RowSetModel(linhas_, this);
+    modelo_ = new FiltroTabelaTCE(base_, this);
     grdTabela->setModel(modelo_);
-    grdTabela->setItemDelegate(new DelegateTabelaTCE(grdTabela));
+    grdTabela->setItemDelegate(new DelegateGrade(
+        this, CoresAlternadas(QColor(0xDA, 0xDA, 0xC5), QColor(0xF9, 0xF9, 0xF7), QColor(0xFF, 0xB6, 0x6C))));
     grdTabela->setSelectionBehavior(QAbstractItemView::SelectItems);
     grdTabela->setSelectionMode(QAbstractItemView::SingleSelection);
     grdTabela->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
@@ -161,11 +106,15 @@ TFrmPesquisaTCE::TFrmPesquisaTCE(Tdm& dm, QWidget* parent) : QDialog(parent), dm
     BitSelecionar = botao("BitSelecionar", QStringLiteral("Selecionar"),
                           QStringLiteral("Selecionar o registro e voltar a tela anterior."));
     BitVoltar = botao("BitVoltar", QStringLiteral("&Voltar"), QString());
-    BitInserir = botao("BitInserir", QStringLiteral("Inserir"), QStringLiteral("Insere um novo registro na Tabela"));
-    BitSalvar = botao("BitSalvar", QStringLiteral("Salvar"), QStringLiteral("Salva os dados do registro criado"));
+    BitInserir =
+        botao("BitInserir", QStringLiteral("Inserir"), QStringLiteral("Insere um novo registro na Tabela"));
+    BitSalvar =
+        botao("BitSalvar", QStringLiteral("Salvar"), QStringLiteral("Salva os dados do registro criado"));
     BitSalvar->setEnabled(false);
-    BitImportar = botao("BitImportar", QStringLiteral("Importar"),
-                        QStringLiteral("Importar novos registro a partir de um arquivo TXT\nVeja detalhes na própria rotina."));
+    BitImportar =
+        botao("BitImportar", QStringLiteral("Importar"),
+              QStringLiteral(
+                  "Importar novos registro a partir de um arquivo TXT\nVeja detalhes na própria rotina."));
     BitGerarTXT = botao("BitGerarTXT", QStringLiteral("Gerar TXT"),
                         QStringLiteral("Criar um TXT a dos dados acima listados.\n"
                                        "Obs.: Este arquivo tem a estrutura do arquivo TXT da Importação. "));
@@ -203,16 +152,13 @@ TFrmPesquisaTCE::TFrmPesquisaTCE(Tdm& dm, QWidget* parent) : QDialog(parent), dm
     connect(BitPesquisa, &QPushButton::clicked, this, [this] { pesquisa(); });
     connect(grdTabela, &QTableView::doubleClicked, this, [this] {
         if (emEdicao()) {
-            Mensagem(QStringLiteral("Existe um registro sendo inserido. Verifique!"), QStringLiteral("Atenção"),
-                     QMessageBox::Warning, this);
+            Mensagem(QStringLiteral("Existe um registro sendo inserido. Verifique!"),
+                     QStringLiteral("Atenção"), QMessageBox::Warning, this);
             return;
         }
         BitSelecionarClick();
     });
-    connect(modelo_, &ModeloTabelaTCE::alterada, this, [this] {
-        sujo_ = true;
-        BitSalvar->setEnabled(valida_);
-    });
+    connect(base_, &QAbstractItemModel::dataChanged, this, [this] { BitSalvar->setEnabled(valida_); });
     connect(BitSelecionar, &QPushButton::clicked, this, [this] { BitSelecionarClick(); });
     connect(BitVoltar, &QPushButton::clicked, this, [this] { BitVoltarClick(); });
     connect(BitInserir, &QPushButton::clicked, this, [this] { BitInserirClick(); });
@@ -220,12 +166,14 @@ TFrmPesquisaTCE::TFrmPesquisaTCE(Tdm& dm, QWidget* parent) : QDialog(parent), dm
     connect(BitImportar, &QPushButton::clicked, this, [this] { BitImportarClick(); });
     connect(BitGerarTXT, &QPushButton::clicked, this, [this] { BitGerarTXTClick(); });
     connect(BitAjuda, &QToolButton::clicked, this, [this] {
-        Mensagem(QStringLiteral("Atulize o Arquivo XML, faça o Download do Módulo:\n\nArquivos Auxiliares (Tabdef)\n\n"
-                                "Instale o Aplicativo "),
+        Mensagem(QStringLiteral(
+                     "Atulize o Arquivo XML, faça o Download do Módulo:\n\nArquivos Auxiliares (Tabdef)\n\n"
+                     "Instale o Aplicativo "),
                  QStringLiteral("ATENÇÃO"), QMessageBox::Information, this);
     });
     auto* atalho = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F10), this);
-    connect(atalho, &QShortcut::activated, this, [this] { BitGerarTXT->setVisible(!BitGerarTXT->isVisible()); });
+    connect(atalho, &QShortcut::activated, this,
+            [this] { BitGerarTXT->setVisible(!BitGerarTXT->isVisible()); });
 }
 
 TFrmPesquisaTCE::~TFrmPesquisaTCE() {
@@ -243,8 +191,8 @@ void TFrmPesquisaTCE::abre() {
     lista_ = registers::listaPorNome(VarLISTA);
     if (!lista_) {
         valida_ = false;
-        Mensagem(QStringLiteral("Tabela desconhecida: ") + VarLISTA, QStringLiteral("Atenção"), QMessageBox::Warning,
-                 this);
+        Mensagem(QStringLiteral("Tabela desconhecida: ") + VarLISTA, QStringLiteral("Atenção"),
+                 QMessageBox::Warning, this);
         return;
     }
     arquivoTabela_ = registers::caminhoTabela(dm_.config().pastaSistema(QStringLiteral("D")), *lista_);
@@ -258,17 +206,27 @@ void TFrmPesquisaTCE::abre() {
     carregaArquivo();
 }
 
+void TFrmPesquisaTCE::mostraLinhas(const std::vector<CodigoTCE>& linhas) {
+    linhas_.setRows(registers::valoresTabelaTCE(linhas)); // in code order
+    base_->reload();
+    modelo_->filtra(edDescricao->text());
+}
+
+registers::TabelaTCE TFrmPesquisaTCE::tabelaAtual() const {
+    registers::TabelaTCE t;
+    t.linhas = registers::linhasTabelaTCE(linhas_);
+    return t;
+}
+
 void TFrmPesquisaTCE::carregaArquivo() {
     registers::TabelaTCE lida;
     QString erro;
     valida_ = lida.carrega(arquivoTabela_, &erro);
-    tabela_.linhas = valida_ ? lida.linhas : std::vector<CodigoTCE>();
-    sujo_ = false;
     inserindo_ = false;
     lblNota->setVisible(false);
     BitSalvar->setEnabled(false);
     BitInserir->setEnabled(valida_);
-    modelo_->filtra(edDescricao->text());
+    mostraLinhas(valida_ ? lida.linhas : std::vector<CodigoTCE>());
     if (modelo_->rowCount() > 0) grdTabela->setCurrentIndex(modelo_->index(0, 0));
     if (!valida_) {
         // An unreadable table is never overwritten from here; the import
@@ -279,16 +237,17 @@ void TFrmPesquisaTCE::carregaArquivo() {
 
 void TFrmPesquisaTCE::pesquisa() {
     postaEdicao();
-    const int atual = modelo_->linhaTabela(grdTabela->currentIndex().row());
+    const int atual = modelo_->linhaDoConjunto(grdTabela->currentIndex().row());
     modelo_->filtra(edDescricao->text());
     int linha = 0;
     for (int i = 0; i < modelo_->rowCount(); ++i)
-        if (modelo_->linhaTabela(i) == atual) linha = i;
+        if (modelo_->linhaDoConjunto(i) == atual) linha = i;
     if (modelo_->rowCount() > 0) grdTabela->setCurrentIndex(modelo_->index(linha, 0));
 }
 
 bool TFrmPesquisaTCE::eventFilter(QObject* obj, QEvent* e) {
-    if (obj == edDescricao && e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Down) {
+    if (obj == edDescricao && e->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Down) {
         grdTabela->setFocus();
         return true;
     }
@@ -319,27 +278,26 @@ bool TFrmPesquisaTCE::emEdicao() const {
     return inserindo_ || (foco && foco != grdTabela && grdTabela->isAncestorOf(foco));
 }
 
-bool TFrmPesquisaTCE::temLinhaAtual() const { return modelo_->linhaTabela(grdTabela->currentIndex().row()) >= 0; }
+bool TFrmPesquisaTCE::temLinhaAtual() const {
+    return modelo_->linhaDoConjunto(grdTabela->currentIndex().row()) >= 0;
+}
 
 QString TFrmPesquisaTCE::codigoAtual() const {
-    const int t = modelo_->linhaTabela(grdTabela->currentIndex().row());
-    return t < 0 ? QString() : tabela_.linhas[size_t(t)].codigo;
+    return linhas_.value(modelo_->linhaDoConjunto(grdTabela->currentIndex().row()), 0).toString();
 }
 
 QString TFrmPesquisaTCE::descricaoAtual() const {
-    const int t = modelo_->linhaTabela(grdTabela->currentIndex().row());
-    return t < 0 ? QString() : tabela_.linhas[size_t(t)].descricao;
+    return linhas_.value(modelo_->linhaDoConjunto(grdTabela->currentIndex().row()), 1).toString();
 }
 
 void TFrmPesquisaTCE::BitInserirClick() {
     if (!valida_) return;
     postaEdicao();
-    const int linha = modelo_->novaLinha();
+    base_->appendRow(); // listed last, whatever the search
     inserindo_ = true;
-    sujo_ = true;
     BitSalvar->setEnabled(true);
     lblNota->setVisible(lista_ == registers::ListaTCE::ExtraOrc);
-    const QModelIndex i = modelo_->index(linha, 0);
+    const QModelIndex i = modelo_->index(modelo_->rowCount() - 1, 0);
     grdTabela->setCurrentIndex(i);
     grdTabela->setFocus();
     grdTabela->edit(i);
@@ -348,15 +306,14 @@ void TFrmPesquisaTCE::BitInserirClick() {
 bool TFrmPesquisaTCE::BitSalvarClick() {
     postaEdicao();
     if (!valida_) return false;
-    if (!sujo_) {
+    if (!linhas_.hasPendingChanges()) {
         BitSalvar->setEnabled(false);
         return true;
     }
     // Rows left wholly blank are dropped; a description needs its code.
-    const int atual = modelo_->linhaTabela(grdTabela->currentIndex().row());
-    QString codigoAtualAntes = atual >= 0 ? sim::trimBlank(tabela_.linhas[size_t(atual)].codigo) : QString();
+    const QString codigoAtualAntes = sim::trimBlank(codigoAtual());
     std::vector<CodigoTCE> linhas;
-    for (const CodigoTCE& c : tabela_.linhas) {
+    for (const CodigoTCE& c : registers::linhasTabelaTCE(linhas_)) {
         const CodigoTCE limpo{sim::trimBlank(c.codigo), sim::trimBlank(c.descricao)};
         if (limpo.codigo.isEmpty() && limpo.descricao.isEmpty()) continue;
         if (limpo.codigo.isEmpty()) {
@@ -374,31 +331,34 @@ bool TFrmPesquisaTCE::BitSalvarClick() {
         BitSalvar->setEnabled(true);
         return false;
     }
-    tabela_.linhas = std::move(linhas);
-    sujo_ = false;
     inserindo_ = false;
     lblNota->setVisible(false);
+    mostraLinhas(linhas);
     BitSalvar->setEnabled(false);
-    modelo_->filtra(edDescricao->text());
     int linha = 0;
     for (int i = 0; i < modelo_->rowCount(); ++i)
-        if (tabela_.linhas[size_t(modelo_->linhaTabela(i))].codigo == codigoAtualAntes) {
+        if (linhas_.value(modelo_->linhaDoConjunto(i), 0).toString() == codigoAtualAntes) {
             linha = i;
             break;
         }
     if (modelo_->rowCount() > 0) grdTabela->setCurrentIndex(modelo_->index(linha, 0));
-    Mensagem(QStringLiteral("Dados Gravados com Sucesso!"), QStringLiteral("Atenção"), QMessageBox::Information, this);
+    Mensagem(QStringLiteral("Dados Gravados com Sucesso!"), QStringLiteral("Atenção"),
+             QMessageBox::Information, this);
     return true;
 }
 
-void TFrmPesquisaTCE::BitSelecionarClick() { accept(); }
+void TFrmPesquisaTCE::BitSelecionarClick() {
+    accept();
+}
 
 void TFrmPesquisaTCE::BitVoltarClick() {
     // The insert or edit in progress is cancelled: nothing unsaved is kept.
-    if (QWidget* editor = QApplication::focusWidget(); editor && grdTabela->isAncestorOf(editor) && editor != grdTabela)
-        QMetaObject::invokeMethod(grdTabela, "closeEditor", Q_ARG(QWidget*, editor),
-                                  Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::RevertModelCache));
-    sujo_ = false;
+    if (QWidget* editor = QApplication::focusWidget();
+        editor && grdTabela->isAncestorOf(editor) && editor != grdTabela)
+        QMetaObject::invokeMethod(
+            grdTabela, "closeEditor", Q_ARG(QWidget*, editor),
+            Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::RevertModelCache));
+    linhas_.discardChanges();
     inserindo_ = false;
     reject();
 }
@@ -406,14 +366,14 @@ void TFrmPesquisaTCE::BitVoltarClick() {
 void TFrmPesquisaTCE::done(int r) {
     // Closing saves what was inserted or changed.
     postaEdicao();
-    if (valida_ && sujo_) BitSalvarClick();
+    if (valida_ && linhas_.hasPendingChanges()) BitSalvarClick();
     QDialog::done(r);
 }
 
 void TFrmPesquisaTCE::BitImportarClick() {
     if (!lista_) return;
-    if (!Pergunta(QStringLiteral("Deseja realmente importa os dados novamente deste XML?"), QStringLiteral("Atenção"),
-                  this))
+    if (!Pergunta(QStringLiteral("Deseja realmente importa os dados novamente deste XML?"),
+                  QStringLiteral("Atenção"), this))
         return;
     registers::garanteTabela(arquivoTabela_);
     TFrmImportaXML importa;
@@ -443,7 +403,11 @@ bool TFrmPesquisaTCE::BitGerarTXTClick() {
             return false;
         }
     }
-    const auto linhas = registers::linhasExportacao(*lista_, tabela_, modelo_->visiveis(), host);
+    // The rows the grid lists, in its order.
+    std::vector<int> listadas;
+    for (int i = 0; i < modelo_->rowCount(); ++i)
+        listadas.push_back(modelo_->linhaDoConjunto(i));
+    const auto linhas = registers::linhasExportacao(*lista_, tabelaAtual(), listadas, host);
     QString erro;
     if (!registers::gravaTexto(arquivoTexto_, linhas, &erro)) {
         Mensagem(erro, QStringLiteral("Atenção"), QMessageBox::Critical, this);

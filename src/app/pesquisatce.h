@@ -5,9 +5,10 @@
 // export the table to its text form ("Gerar TXT", Ctrl+F10 shows it) and
 // re-import such a file (TFrmImportaXML).
 #include "registers/courttables.h"
+#include "registers/rowsetmodel.h"
 
-#include <QAbstractTableModel>
 #include <QDialog>
+#include <QSortFilterProxyModel>
 #include <functional>
 
 class QLabel;
@@ -20,32 +21,22 @@ namespace velm::app {
 
 class Tdm;
 
-class ModeloTabelaTCE : public QAbstractTableModel {
+// The rows a court table screen lists: those whose description holds the
+// search text (every row for a blank text), in the set's order (code order
+// when read or saved); a row being inserted is always listed, last.
+class FiltroTabelaTCE : public QSortFilterProxyModel {
     Q_OBJECT
   public:
-    explicit ModeloTabelaTCE(registers::TabelaTCE& tabela, QObject* parent = nullptr);
-
-    // Rows shown: those whose description holds the text, in code order.
+    explicit FiltroTabelaTCE(registers::RowSetModel* base, QObject* parent = nullptr);
     void filtra(const QString& texto);
-    // Appends an empty row to the table and shows it last; answers its row.
-    int novaLinha();
-    // Index in the table of a shown row (-1 when none).
-    int linhaTabela(int linha) const;
-    const std::vector<int>& visiveis() const { return visiveis_; }
+    // Row of the set shown at a row of the grid (-1 when none).
+    int linhaDoConjunto(int linha) const;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation o, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-
-  signals:
-    void alterada();
+  protected:
+    bool filterAcceptsRow(int linha, const QModelIndex& pai) const override;
 
   private:
-    registers::TabelaTCE& tabela_;
-    std::vector<int> visiveis_;
+    registers::RowSetModel* base_;
     QString filtro_;
 };
 
@@ -58,8 +49,8 @@ class TFrmPesquisaTCE : public QDialog {
     // The list name, set by the caller before showing ("EXTRA_ORC").
     QString VarLISTA;
 
-    QLabel* lblTitulo = nullptr;  // title panel, set by the caller
-    QLabel* lblStatus = nullptr;  // status line, set by the caller
+    QLabel* lblTitulo = nullptr; // title panel, set by the caller
+    QLabel* lblStatus = nullptr; // status line, set by the caller
     QLineEdit* edDescricao = nullptr;
     QPushButton* BitPesquisa = nullptr;
     QTableView* grdTabela = nullptr;
@@ -75,8 +66,9 @@ class TFrmPesquisaTCE : public QDialog {
     // How the importer is shown (MostraModal); automated runs replace it.
     std::function<int(QDialog*)> exibeDialogo;
 
-    registers::TabelaTCE& tabela() { return tabela_; }
-    ModeloTabelaTCE* modelo() const { return modelo_; }
+    // The table's rows (CODIGO, DESCRICAO) and what the grid lists of them.
+    registers::RowSet& linhas() { return linhas_; }
+    FiltroTabelaTCE* modelo() const { return modelo_; }
     QString arquivoTabela() const { return arquivoTabela_; }
     QString arquivoTexto() const { return arquivoTexto_; }
 
@@ -110,15 +102,18 @@ class TFrmPesquisaTCE : public QDialog {
   private:
     void postaEdicao();
     void carregaArquivo();
+    void mostraLinhas(const std::vector<registers::CodigoTCE>& linhas);
+    // The rows as a table of the file (codes and descriptions as they are).
+    registers::TabelaTCE tabelaAtual() const;
 
     Tdm& dm_;
-    registers::TabelaTCE tabela_;
-    ModeloTabelaTCE* modelo_ = nullptr;
+    registers::RowSet linhas_;
+    registers::RowSetModel* base_ = nullptr;
+    FiltroTabelaTCE* modelo_ = nullptr;
     std::optional<registers::ListaTCE> lista_;
     QString arquivoTabela_;
     QString arquivoTexto_;
-    bool valida_ = false;   // the table file was read: it may be written
-    bool sujo_ = false;     // rows changed since the last save
+    bool valida_ = false; // the table file was read: it may be written
     bool inserindo_ = false;
     bool aberta_ = false;
 };

@@ -9,16 +9,13 @@ namespace velm::app {
 namespace {
 
 registers::TableDefinition definicaoUnidades() {
-    auto col = [](const char* nome, int largura, const char* titulo) {
-        registers::Column c;
-        c.name = QString::fromLatin1(nome);
-        c.width = largura;
-        c.title = QString::fromUtf8(titulo);
-        return c;
-    };
+    using registers::ColumnType;
+    using registers::shownColumn;
     registers::TableDefinition t;
-    t.columns = {col("PODER", 2, "OR"), col("ORGAO", 3, "UO"), col("UNIDADE", 2, "UG"), col("NOME", 60, "NOME"),
-                 col("CODLO", 8, "CODLO")};
+    t.columns = {
+        shownColumn("PODER", ColumnType::Text, 2, "OR"), shownColumn("ORGAO", ColumnType::Text, 3, "UO"),
+        shownColumn("UNIDADE", ColumnType::Text, 2, "UG"), shownColumn("NOME", ColumnType::Text, 60, "NOME"),
+        shownColumn("CODLO", ColumnType::Text, 8, "CODLO")};
     t.selectSql = registers::unidadesSql();
     return t;
 }
@@ -35,8 +32,12 @@ void TFrmPesquisaUnidade::aposAbrir() {
     grade()->resizeColumnToContents(2);
 }
 
-QString TFrmPesquisaUnidade::nome() const { return campo(QStringLiteral("NOME")); }
+QString TFrmPesquisaUnidade::nome() const {
+    return campo(QStringLiteral("NOME"));
+}
 
-QString TFrmPesquisaUnidade::codlo() const { return campo(QStringLiteral("CODLO")); }
+QString TFrmPesquisaUnidade::codlo() const {
+    return campo(QStringLiteral("CODLO"));
+}
 
 } // namespace velm::app

@@ -17,7 +17,7 @@ class TFrmPesquisaUnidade : public TPesquisaRegistro {
     QString nome() const;
     QString codlo() const;
 
-    registers::RegisterTable& unidades() { return tabela(); }
+    registers::RowSet& unidades() { return tabela(); }
 
   protected:
     void aposAbrir() override;

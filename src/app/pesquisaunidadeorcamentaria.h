@@ -17,10 +17,10 @@ class TFrmPesquisaUnidadeOrcamentaria : public TPesquisaRegistro {
     QString poderTce() const; // PODERTCE, the court body code
     QString codTce() const;   // CODTCE, the court budget-unit code
     QString nome() const;
-    QString poder() const;    // the host's codes
+    QString poder() const; // the host's codes
     QString orgao() const;
 
-    registers::RegisterTable& unidades() { return tabela(); }
+    registers::RowSet& unidades() { return tabela(); }
 
   protected:
     void aposAbrir() override;

@@ -26,7 +26,8 @@ TTelaGradeCodigos::Configuracao configExtra() {
     c.objeto = QStringLiteral("FrmRelacionaExtra");
     c.legenda = QStringLiteral("Relacionamento Contas Extra-Orçamentária com a Tabelas do SIM");
     c.titulo = QStringLiteral("   Relacionamento de Conta Extra-Orçamentária");
-    c.dicaGrade = dicaGrade(QStringLiteral("- CÓDIGO SIM [F2] > Preencher com a Conta Extra-Orçamentária do SIM"));
+    c.dicaGrade =
+        dicaGrade(QStringLiteral("- CÓDIGO SIM [F2] > Preencher com a Conta Extra-Orçamentária do SIM"));
     c.legendaSalvar = QStringLiteral("&Salvar");
     c.dicaSalvar = QStringLiteral("Grava todas as configurações acima por definitivo.");
     c.dicaVoltar = QStringLiteral("Finaliza esta janela");
@@ -42,7 +43,8 @@ TTelaGradeCodigos::Configuracao configFonte() {
     c.objeto = QStringLiteral("FrmRelacionaFonteRecurso");
     c.legenda = QStringLiteral("  Relacionamento dos Códigos da Fonte de Recurso com os Códigos SIM");
     c.titulo = QStringLiteral("   Relacionamento de Fonte de Recurso");
-    c.dicaGrade = dicaGrade(QStringLiteral("- CÓDIGO SIM [F2] > Preencher com o Código da Fonte de Recurso do SIM"));
+    c.dicaGrade =
+        dicaGrade(QStringLiteral("- CÓDIGO SIM [F2] > Preencher com o Código da Fonte de Recurso do SIM"));
     c.legendaSalvar = QStringLiteral("&OK");
     c.dicaVoltar = QStringLiteral("Finaliza esta janela");
     c.ajudaVisivel = false;
@@ -55,12 +57,12 @@ TTelaGradeCodigos::Configuracao configFonte() {
 
 // Row colours of these two grids: the court code cell red when blank; a
 // marked cell orange, or bright red when the row has no court code.
-void coresBase(const TTelaGradeCodigos& tela, const QModelIndex& index, bool marcada, const QString& colunaTce,
-               QColor* fundo, QColor* texto) {
+void coresBase(const TTelaGradeCodigos& tela, const QModelIndex& index, bool marcada,
+               const QString& colunaTce, QColor* fundo, QColor* texto) {
     *texto = Qt::black;
     *fundo = (index.row() + 1) % 2 == 1 ? kCorLinhaImpar : kCorLinhaPar;
-    const int c = tela.modelo()->grade().columnIndex(colunaTce);
-    const bool vazio = tela.modelo()->grade().value(index.row(), c).toString().trimmed().isEmpty();
+    const int c = tela.grade().columnIndex(colunaTce);
+    const bool vazio = tela.grade().value(index.row(), c).toString().trimmed().isEmpty();
     if (index.column() == c && vazio) *fundo = kCorEmBranco;
     if (marcada) *fundo = vazio ? kCorMarcadaSemCodigo : kCorMarcadaExtra;
 }
@@ -71,7 +73,9 @@ void coresBase(const TTelaGradeCodigos& tela, const QModelIndex& index, bool mar
 TFrmRelacionaExtra::TFrmRelacionaExtra(Tdm& dm, QWidget* parent)
     : TTelaGradeCodigos(dm, registers::gradeExtra(), configExtra(), parent) {}
 
-QString TFrmRelacionaExtra::sql(bool somenteNaoPreenchidos) const { return registers::extraSql(somenteNaoPreenchidos); }
+QString TFrmRelacionaExtra::sql(bool somenteNaoPreenchidos) const {
+    return registers::extraSql(somenteNaoPreenchidos);
+}
 
 void TFrmRelacionaExtra::showEvent(QShowEvent* e) {
     if (!tabelaLida_) {
@@ -83,22 +87,23 @@ void TFrmRelacionaExtra::showEvent(QShowEvent* e) {
 
 void TFrmRelacionaExtra::carregaTabelaTCE() {
     codigos_.clear();
-    const QString arquivo =
-        registers::caminhoTabela(dm().config().pastaSistema(QStringLiteral("D")), registers::ListaTCE::ExtraOrc);
+    const QString arquivo = registers::caminhoTabela(dm().config().pastaSistema(QStringLiteral("D")),
+                                                     registers::ListaTCE::ExtraOrc);
     QString erro;
     registers::TabelaTCE tabela;
     if (!registers::garanteTabela(arquivo, nullptr, &erro) || !tabela.carrega(arquivo, &erro)) {
         Mensagem(erro, QStringLiteral("Atenção"), QMessageBox::Warning, this);
         return;
     }
-    for (const registers::CodigoTCE& c : tabela.linhas) codigos_.insert(c.codigo);
-    if (modelo()) modelo()->atualiza();
+    for (const registers::CodigoTCE& c : tabela.linhas)
+        codigos_.insert(c.codigo);
+    if (modelo()) modelo()->refresh();
 }
 
 bool TFrmRelacionaExtra::defineCodigo(int linha, const QString& codigo) {
     if (linha < 0 || linha >= grade().rowCount()) return false;
     grade().setValue(linha, QStringLiteral("BALCO_TCE"), codigo.isEmpty() ? db::Value() : db::Value(codigo));
-    modelo()->atualiza();
+    modelo()->refresh();
     return true;
 }
 
@@ -108,7 +113,8 @@ bool TFrmRelacionaExtra::teclaF2() {
     pesquisa.VarLISTA = QStringLiteral("EXTRA_ORC");
     pesquisa.lblTitulo->setText(QStringLiteral("Relação de Conta Extra-Orçamentária do SIM"));
     if (linha >= 0)
-        pesquisa.lblStatus->setText(grade().value(linha, QStringLiteral("BALCO")).toString() + QStringLiteral(" - ") +
+        pesquisa.lblStatus->setText(grade().value(linha, QStringLiteral("BALCO")).toString() +
+                                    QStringLiteral(" - ") +
                                     grade().value(linha, QStringLiteral("DESCRICAO")).toString());
     if (exibeDialogo(&pesquisa) == QDialog::Accepted && pesquisa.temLinhaAtual())
         defineCodigo(linha, pesquisa.codigoAtual());
@@ -118,9 +124,9 @@ bool TFrmRelacionaExtra::teclaF2() {
 
 void TFrmRelacionaExtra::cores(const QModelIndex& index, bool marcada, QColor* fundo, QColor* texto) const {
     coresBase(*this, index, marcada, QStringLiteral("BALCO_TCE"), fundo, texto);
-    const int c = modelo()->grade().columnIndex(QStringLiteral("BALCO_TCE"));
+    const int c = grade().columnIndex(QStringLiteral("BALCO_TCE"));
     if (marcada || index.column() != c) return;
-    const QString codigo = modelo()->grade().value(index.row(), c).toString();
+    const QString codigo = grade().value(index.row(), c).toString();
     if (!codigo.trimmed().isEmpty() && !codigos_.contains(sim::SoDigitos(codigo))) *fundo = kCorForaDaTabela;
 }
 
@@ -133,7 +139,8 @@ QString TFrmRelacionaFonteRecurso::sql(bool somenteNaoPreenchidos) const {
     return registers::fonteRecursoSql(somenteNaoPreenchidos);
 }
 
-void TFrmRelacionaFonteRecurso::cores(const QModelIndex& index, bool marcada, QColor* fundo, QColor* texto) const {
+void TFrmRelacionaFonteRecurso::cores(const QModelIndex& index, bool marcada, QColor* fundo,
+                                      QColor* texto) const {
     coresBase(*this, index, marcada, QStringLiteral("FONGRUPOTCE"), fundo, texto);
 }
 

@@ -9,13 +9,16 @@
 namespace velm::app {
 
 namespace {
-QString aspas(const QString& t) { return QLatin1Char('"') + t + QLatin1Char('"'); }
+QString aspas(const QString& t) {
+    return QLatin1Char('"') + t + QLatin1Char('"');
+}
 
 TTelaGradeCodigos::Configuracao configPoder() {
     TTelaGradeCodigos::Configuracao c;
     c.objeto = QStringLiteral("FSIMPoder");
     c.legenda = QStringLiteral("Códigos para Orgãos - Arquivo ") + aspas(QStringLiteral("OR.BAS - 103"));
-    c.instrucao = QStringLiteral("[Unidade Orçamentária - SIM] >  Preencha a Coluna ") + aspas(QStringLiteral("OR TCM"));
+    c.instrucao = QStringLiteral("[Unidade Orçamentária - SIM] >  Preencha a Coluna ") +
+                  aspas(QStringLiteral("OR TCM"));
     c.titulo = QStringLiteral("  ORGÃOS");
     c.topicoAjuda = QStringLiteral("::/IDH_Topic2010.htm");
     c.colunasTce = {QStringLiteral("CODTCE")};
@@ -41,7 +44,8 @@ TTelaGradeCodigos::Configuracao configUnidade() {
     c.objeto = QStringLiteral("FSIMUnidade");
     c.legenda = QStringLiteral("Relacionamento de Códigos para Unidades Gestoras - Arquivo ") +
                 aspas(QStringLiteral("UG.BAS - 108"));
-    c.instrucao = QStringLiteral("[Unidade Gestora - SIM] >  Preencha a Coluna ") + aspas(QStringLiteral("UG TCM"));
+    c.instrucao =
+        QStringLiteral("[Unidade Gestora - SIM] >  Preencha a Coluna ") + aspas(QStringLiteral("UG TCM"));
     c.titulo = QStringLiteral("  UNIDADES GESTORAS");
     c.topicoAjuda = QStringLiteral("::/IDH_Topic2020.htm");
     c.colunasTce = {QStringLiteral("CODTCE")};
@@ -53,9 +57,11 @@ TTelaGradeCodigos::Configuracao configCCorrente() {
     TTelaGradeCodigos::Configuracao c;
     c.objeto = QStringLiteral("FRMCCorrente");
     c.legenda = QStringLiteral("(VELM - SIM)");
-    c.instrucao = QStringLiteral("[Código do TCE] > Preencher com:\nCódigo da Unidade Orçamentária Correspondente\n") +
-                  aspas(QStringLiteral("F2")) + QStringLiteral(" para Selecionar");
-    c.titulo = QStringLiteral("  Relacionamento das Contas Bancárias com Unidades Orçamentárias para o S I M");
+    c.instrucao =
+        QStringLiteral("[Código do TCE] > Preencher com:\nCódigo da Unidade Orçamentária Correspondente\n") +
+        aspas(QStringLiteral("F2")) + QStringLiteral(" para Selecionar");
+    c.titulo =
+        QStringLiteral("  Relacionamento das Contas Bancárias com Unidades Orçamentárias para o S I M");
     c.topicoAjuda = QStringLiteral("::/IDH_Topic2050.htm");
     c.colunasTce = {QStringLiteral("ORGAO_TCE"), QStringLiteral("UNIDADE_TCE")};
     c.colunasOcultas = {QStringLiteral("TIPO")};
@@ -79,8 +85,9 @@ TFRMCCorrente::TFRMCCorrente(Tdm& dm, QWidget* parent)
 bool TFRMCCorrente::defineUnidade(int linha, const QString& orgao, const QString& unidade) {
     if (linha < 0 || linha >= grade().rowCount()) return false;
     grade().setValue(linha, QStringLiteral("ORGAO_TCE"), orgao.isEmpty() ? db::Value() : db::Value(orgao));
-    grade().setValue(linha, QStringLiteral("UNIDADE_TCE"), unidade.isEmpty() ? db::Value() : db::Value(unidade));
-    modelo()->atualiza();
+    grade().setValue(linha, QStringLiteral("UNIDADE_TCE"),
+                     unidade.isEmpty() ? db::Value() : db::Value(unidade));
+    modelo()->refresh();
     return true;
 }
 

@@ -27,7 +27,8 @@ TTelaRegistro::Opcoes opcoesResponsaveis() {
 } // namespace
 
 TfrmResponsaveis::TfrmResponsaveis(Tdm& dm, QWidget* parent)
-    : TTelaRegistro(dm, registers::responsavelTable(), registers::responsavelList(), opcoesResponsaveis(), parent) {
+    : TTelaRegistro(dm, registers::responsavelTable(), registers::responsavelList(), opcoesResponsaveis(),
+                    parent) {
     setObjectName(QStringLiteral("frmResponsaveis"));
     setWindowTitle(QStringLiteral("Responsáveis pela Geração e Envio"));
     barraSuperior()->addStretch();
@@ -39,12 +40,14 @@ TfrmResponsaveis::TfrmResponsaveis(Tdm& dm, QWidget* parent)
         lay->addWidget(g);
         return new QFormLayout(g);
     };
-    auto edit = [&](QFormLayout* f, const QString& rotulo, const char* nome, const char* coluna, int tamanho = 0) {
+    auto edit = [&](QFormLayout* f, const QString& rotulo, const char* nome, const char* coluna,
+                    int tamanho = 0) {
         auto* e = new QLineEdit(f->parentWidget());
         e->setObjectName(QString::fromLatin1(nome));
         f->addRow(rotulo, e);
-        vincula(e, QString::fromLatin1(coluna));
-        if (tamanho > 0) e->setMaxLength(tamanho);
+        // The box takes `tamanho` characters typed; a longer stored value
+        // is shown and kept whole.
+        vincula(e, QString::fromLatin1(coluna), tamanho);
         return e;
     };
 
@@ -76,7 +79,9 @@ TfrmResponsaveis::TfrmResponsaveis(Tdm& dm, QWidget* parent)
     grdLista->setColumnWidth(1, 300);
 }
 
-QWidget* TfrmResponsaveis::primeiroCampo() { return edGestorCpf; }
+QWidget* TfrmResponsaveis::primeiroCampo() {
+    return edGestorCpf;
+}
 
 void TfrmResponsaveis::aoMostrar() {
     abreLista();
@@ -87,7 +92,7 @@ void TfrmResponsaveis::aoMostrar() {
         registro().clear();
         mostraErroBanco(e.message());
     }
-    if (!r.ok && r.refusal) mostraErroBanco(r.refusal->message);
+    if (!r.ok && r.refusal()) mostraErroBanco(r.refusal()->message);
     if (r.inserted > 0) abreLista();
     mostraLinha(registro().rowCount() > 0 ? 0 : -1);
     DesabilitaEdicao(this);

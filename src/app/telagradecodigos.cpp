@@ -1,6 +1,7 @@
 #include "app/telagradecodigos.h"
 
 #include "app/basedados.h"
+#include "app/delegategrade.h"
 #include "app/funcoes.h"
 #include "app/funcoesregistro.h"
 
@@ -23,138 +24,12 @@ namespace velm::app {
 using registers::Column;
 using registers::ColumnType;
 
-// ---------------------------------------------------------------- model
-
-ModeloGradeCodigos::ModeloGradeCodigos(registers::GradeCodigos& grade, QObject* parent)
-    : QAbstractTableModel(parent), grade_(grade) {}
-
-void ModeloGradeCodigos::recarrega() {
-    beginResetModel();
-    endResetModel();
-}
-
-void ModeloGradeCodigos::atualiza() {
-    if (rowCount() > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-}
-
-int ModeloGradeCodigos::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : grade_.rowCount(); }
-
-int ModeloGradeCodigos::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : grade_.columnCount();
-}
-
-QString ModeloGradeCodigos::textoExibido(const Column& col, const db::Value& v) {
-    if (v.isNull()) return {};
-    const auto& s = v.storage();
-    if (col.type == ColumnType::Date || std::holds_alternative<QDate>(s) || std::holds_alternative<QDateTime>(s)) {
-        const QDate d = v.toDate();
-        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
-    }
-    if (col.type == ColumnType::Double) return QString::number(v.toDouble(), 'f', 2);
-    return v.toString();
-}
-
-QVariant ModeloGradeCodigos::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) return {};
-    const Column& col = grade_.columns()[size_t(index.column())];
-    const db::Value& v = grade_.value(index.row(), index.column());
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::EditRole:
-        return textoExibido(col, v);
-    case Qt::ToolTipRole: {
-        const QString r = grade_.recusa(index.row());
-        return r.isEmpty() ? QVariant() : QVariant(r);
-    }
-    case Qt::TextAlignmentRole:
-        if (col.type == ColumnType::Integer || col.type == ColumnType::Double || col.type == ColumnType::Decimal)
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-        return {};
-    default:
-        return {};
-    }
-}
-
-QVariant ModeloGradeCodigos::headerData(int section, Qt::Orientation o, int role) const {
-    if (o != Qt::Horizontal || section < 0 || section >= columnCount() || role != Qt::DisplayRole)
-        return QAbstractTableModel::headerData(section, o, role);
-    return grade_.columns()[size_t(section)].caption();
-}
-
-Qt::ItemFlags ModeloGradeCodigos::flags(const QModelIndex& index) const {
-    Qt::ItemFlags f = QAbstractTableModel::flags(index);
-    if (index.isValid() && grade_.editable(index.column())) f |= Qt::ItemIsEditable;
-    return f;
-}
-
-bool ModeloGradeCodigos::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || role != Qt::EditRole || !grade_.editable(index.column())) return false;
-    const Column& col = grade_.columns()[size_t(index.column())];
-    const QString texto = value.toString();
-    db::Value v;
-    if (col.type == ColumnType::Text) {
-        if (!texto.isEmpty()) v = texto.left(col.width > 0 ? col.width : texto.size());
-    } else {
-        bool ok = true;
-        v = registers::RegisterTable::convert(col, db::Value(texto), &ok);
-        if (!ok) return false;
-    }
-    if (!grade_.setValue(index.row(), index.column(), v)) return false;
-    // Rows showing the same table row changed with it.
-    emit dataChanged(this->index(0, index.column()), this->index(rowCount() - 1, index.column()));
-    return true;
-}
-
-void ModeloGradeCodigos::sort(int column, Qt::SortOrder order) {
-    emit layoutAboutToBeChanged();
-    grade_.sortBy(column, order == Qt::AscendingOrder);
-    emit layoutChanged();
-}
-
-// ---------------------------------------------------------------- delegate
-
-DelegateGradeCodigos::DelegateGradeCodigos(TTelaGradeCodigos* tela) : QStyledItemDelegate(tela), tela_(tela) {}
-
-void DelegateGradeCodigos::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-    QStyleOptionViewItem o(option);
-    const bool marcada = o.state & (QStyle::State_Selected | QStyle::State_HasFocus);
-    QColor fundo, texto = Qt::black;
-    tela_->cores(index, marcada, &fundo, &texto);
-    if (!tela_->grade().recusa(index.row()).isEmpty()) texto = QColor(0xC0, 0x00, 0x00);
-    p->fillRect(o.rect, fundo);
-    o.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
-    o.palette.setColor(QPalette::Text, texto);
-    o.backgroundBrush = Qt::NoBrush;
-    QStyledItemDelegate::paint(p, o, index);
-}
-
-QWidget* DelegateGradeCodigos::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                                            const QModelIndex& index) const {
-    QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        const Column& col = tela_->grade().columns()[size_t(index.column())];
-        if (col.type == ColumnType::Text && col.width > 0) e->setMaxLength(col.width);
-    }
-    return w;
-}
-
-void DelegateGradeCodigos::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
-    auto* e = qobject_cast<QLineEdit*>(editor);
-    if (!e) return QStyledItemDelegate::setModelData(editor, model, index);
-    const QString antes = model->data(index, Qt::EditRole).toString();
-    if (e->text() == antes) return;
-    if (!model->setData(index, e->text(), Qt::EditRole)) {
-        const Column& col = tela_->grade().columns()[size_t(index.column())];
-        Mensagem(QStringLiteral("'%1' não é um valor válido para o campo %2").arg(e->text(), col.caption().trimmed()),
-                 QStringLiteral("Atenção"), QMessageBox::Warning, tela_);
-    }
-}
-
 // ---------------------------------------------------------------- screen
 
-TTelaGradeCodigos::TTelaGradeCodigos(Tdm& dm, registers::DefinicaoGrade definicao, Configuracao cfg, QWidget* parent)
+TTelaGradeCodigos::TTelaGradeCodigos(Tdm& dm, registers::TableDefinition definicao, Configuracao cfg,
+                                     QWidget* parent)
     : QDialog(parent), dm_(dm), cfg_(std::move(cfg)),
-      grade_(std::make_unique<registers::GradeCodigos>(std::move(definicao))) {
+      grade_(std::make_unique<registers::RowSet>(std::move(definicao))) {
     exibeDialogo = [](QDialog* d) { return MostraModal(d); };
     setObjectName(cfg_.objeto);
     setWindowTitle(cfg_.legenda);
@@ -177,9 +52,12 @@ TTelaGradeCodigos::TTelaGradeCodigos(Tdm& dm, registers::DefinicaoGrade definica
     grdCodigos = new QTableView(this);
     grdCodigos->setObjectName(QStringLiteral("grdCodigos"));
     DefineTag(grdCodigos, kTagClaro);
-    modelo_ = new ModeloGradeCodigos(*grade_, this);
+    modelo_ = new registers::RowSetModel(*grade_, this);
     grdCodigos->setModel(modelo_);
-    grdCodigos->setItemDelegate(new DelegateGradeCodigos(this));
+    grdCodigos->setItemDelegate(
+        new DelegateGrade(this, [this](const QModelIndex& i, bool marcada, QColor* fundo, QColor* texto) {
+            cores(i, marcada, fundo, texto);
+        }));
     grdCodigos->setSelectionBehavior(QAbstractItemView::SelectItems);
     grdCodigos->setSelectionMode(QAbstractItemView::SingleSelection);
     grdCodigos->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -247,9 +125,13 @@ TTelaGradeCodigos::~TTelaGradeCodigos() {
     grdCodigos->setModel(nullptr);
 }
 
-db::Connection& TTelaGradeCodigos::conexao() { return dm_.Conexao(); }
+db::Connection& TTelaGradeCodigos::conexao() {
+    return dm_.Conexao();
+}
 
-QString TTelaGradeCodigos::sql(bool) const { return grade_->definition().selectSql; }
+QString TTelaGradeCodigos::sql(bool) const {
+    return grade_->definition().selectSql;
+}
 
 int TTelaGradeCodigos::linhaAtual() const {
     const QModelIndex i = grdCodigos->currentIndex();
@@ -262,12 +144,12 @@ bool TTelaGradeCodigos::textoVazio(int linha, const QString& coluna) const {
 
 void TTelaGradeCodigos::carrega() {
     try {
-        grade_->open(conexao(), sql(ckNaoPreenchidos && ckNaoPreenchidos->isChecked()));
+        grade_->openSql(conexao(), sql(ckNaoPreenchidos && ckNaoPreenchidos->isChecked()));
     } catch (const db::DbError& e) {
         grade_->clear();
         Mensagem(e.message(), QStringLiteral("Erro"), QMessageBox::Critical, this);
     }
-    modelo_->recarrega();
+    modelo_->reload();
     ocultaColunas();
     grdCodigos->resizeColumnsToContents();
     for (int c = 0; c < modelo_->columnCount(); ++c)
@@ -295,16 +177,17 @@ void TTelaGradeCodigos::postaEdicao() {
 
 bool TTelaGradeCodigos::salva() {
     postaEdicao();
-    registers::ResultadoGrade r;
+    registers::ApplyResult r;
     try {
         r = grade_->apply(conexao());
     } catch (const db::DbError& e) {
         TrataErroBanco(e.message());
         return false;
     }
-    modelo_->atualiza();
+    // A refused deletion cannot happen here (rows are never removed): the rows stay as they are.
+    modelo_->refresh();
     if (!r.ok) {
-        const registers::RecusaLinha& primeira = r.recusas.front();
+        const registers::Refusal& primeira = *r.refusal();
         if (primeira.row >= 0) {
             const int coluna = grdCodigos->currentIndex().isValid() ? grdCodigos->currentIndex().column() : 0;
             grdCodigos->setCurrentIndex(modelo_->index(primeira.row, coluna));

@@ -1,6 +1,7 @@
 #pragma once
-// The code-relationship grid screens: one editable grid over a host table
-// and its court columns (registers::GradeCodigos), a heading, a line of
+// The code-relationship grid screens: one editable grid (a view of a
+// registers::RowSet through its RowSetModel) over a host table and its
+// court columns, a heading, a line of
 // instructions, the save button, "&Voltar" and the help button. Rows are
 // never added; edits stay pending until the save, and "&Voltar" (or the
 // close box) drops them with the window.
@@ -10,11 +11,9 @@
 // database's message is shown (TrataErroBanco), and every change stays
 // pending on the screen with the refused rows marked (red text, their
 // message as the row's tip) for the user to correct or drop.
-#include "registers/gradecodigos.h"
+#include "registers/rowsetmodel.h"
 
-#include <QAbstractTableModel>
 #include <QDialog>
-#include <QStyledItemDelegate>
 #include <functional>
 #include <memory>
 
@@ -28,40 +27,15 @@ namespace velm::app {
 
 class Tdm;
 
-class ModeloGradeCodigos : public QAbstractTableModel {
-    Q_OBJECT
-  public:
-    explicit ModeloGradeCodigos(registers::GradeCodigos& grade, QObject* parent = nullptr);
-    registers::GradeCodigos& grade() const { return grade_; }
-    void recarrega();
-    // Values or marks changed, rows the same.
-    void atualiza();
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation o, int role) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // Typed texts are converted to the column's type; false (and nothing
-    // changes) for a text that is not a value of that type.
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
-
-    static QString textoExibido(const registers::Column& col, const db::Value& v);
-
-  private:
-    registers::GradeCodigos& grade_;
-};
-
 class TTelaGradeCodigos : public QDialog {
     Q_OBJECT
   public:
     struct Configuracao {
-        QString objeto;          // object name of the window
-        QString legenda;         // window caption
-        QString titulo;          // heading
-        QString instrucao;       // line(s) of instructions above the grid
-        QString topicoAjuda;     // empty: the help button does nothing
+        QString objeto;      // object name of the window
+        QString legenda;     // window caption
+        QString titulo;      // heading
+        QString instrucao;   // line(s) of instructions above the grid
+        QString topicoAjuda; // empty: the help button does nothing
         bool ajudaVisivel = true;
         QString legendaSalvar = QStringLiteral("&OK");
         QString dicaSalvar;
@@ -82,11 +56,13 @@ class TTelaGradeCodigos : public QDialog {
         QString dicaFiltro;
     };
 
-    TTelaGradeCodigos(Tdm& dm, registers::DefinicaoGrade definicao, Configuracao cfg, QWidget* parent = nullptr);
+    TTelaGradeCodigos(Tdm& dm, registers::TableDefinition definicao, Configuracao cfg,
+                      QWidget* parent = nullptr);
     ~TTelaGradeCodigos() override;
 
-    registers::GradeCodigos& grade() { return *grade_; }
-    ModeloGradeCodigos* modelo() const { return modelo_; }
+    registers::RowSet& grade() { return *grade_; }
+    const registers::RowSet& grade() const { return *grade_; }
+    registers::RowSetModel* modelo() const { return modelo_; }
     const Configuracao& configuracao() const { return cfg_; }
 
     QLabel* lblTitulo = nullptr;
@@ -131,22 +107,9 @@ class TTelaGradeCodigos : public QDialog {
 
     Tdm& dm_;
     Configuracao cfg_;
-    std::unique_ptr<registers::GradeCodigos> grade_;
-    ModeloGradeCodigos* modelo_ = nullptr;
+    std::unique_ptr<registers::RowSet> grade_;
+    registers::RowSetModel* modelo_ = nullptr;
     bool mostrada_ = false;
-};
-
-// The painter of these grids: asks the screen for the colours of each cell.
-class DelegateGradeCodigos : public QStyledItemDelegate {
-    Q_OBJECT
-  public:
-    explicit DelegateGradeCodigos(TTelaGradeCodigos* tela);
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-
-  private:
-    TTelaGradeCodigos* tela_;
 };
 
 // Row colours of the relationship grids.

@@ -3,8 +3,8 @@
 #include "app/basedados.h"
 #include "app/funcoes.h"
 #include "app/funcoesregistro.h"
-#include "app/modeloregistro.h"
 #include "app/velmdbgrid.h"
+#include "app/vinculocampos.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -25,8 +25,8 @@ namespace velm::app {
 TTelaRegistro::TTelaRegistro(Tdm& dm, registers::TableDefinition registro, registers::ListDefinition lista,
                              Opcoes opcoes, QWidget* parent)
     : QDialog(parent), dm_(dm), opcoes_(std::move(opcoes)), defLista_(std::move(lista)),
-      registro_(std::make_unique<registers::RegisterTable>(std::move(registro))),
-      lista_(std::make_unique<registers::RegisterTable>(registers::listTable(defLista_))),
+      registro_(std::make_unique<registers::RowSet>(std::move(registro))),
+      lista_(std::make_unique<registers::RowSet>(registers::listTable(defLista_))),
       campos_(std::make_unique<VinculoCampos>(*registro_)) {
     mostraErroBanco = [](const QString& texto) { TrataErroBanco(texto); };
     resize(760, 560);
@@ -83,7 +83,8 @@ TTelaRegistro::TTelaRegistro(Tdm& dm, registers::TableDefinition registro, regis
     BitPesquisar = botao(tabVisualizar, QStringLiteral("BitPesquisar"), QStringLiteral("Pesquisar"));
     grdLista = new TVELMDBGrid(tabVisualizar);
     grdLista->setObjectName(QStringLiteral("grdLista"));
-    modeloLista_ = new ModeloRegistro(*lista_, this);
+    modeloLista_ = new registers::RowSetModel(*lista_, this);
+    modeloLista_->setEditable(false);
     grdLista->setModel(modeloLista_);
     pnlStatus = new QLabel(QStringLiteral(".: 0 Registros encontrados."), tabVisualizar);
     pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
@@ -153,10 +154,12 @@ TTelaRegistro::~TTelaRegistro() {
     modeloLista_ = nullptr;
 }
 
-db::Connection& TTelaRegistro::conexao() { return dm_.Conexao(); }
+db::Connection& TTelaRegistro::conexao() {
+    return dm_.Conexao();
+}
 
-void TTelaRegistro::vincula(QWidget* w, const QString& coluna) {
-    campos_->vincula(w, coluna);
+void TTelaRegistro::vincula(QWidget* w, const QString& coluna, int limite) {
+    campos_->vincula(w, coluna, limite);
     if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w))
         w->installEventFilter(this);
 }
@@ -192,7 +195,13 @@ void TTelaRegistro::showEvent(QShowEvent* e) {
 
 void TTelaRegistro::aoMostrar() {
     abreLista();
-    mostraLinha(-1);
+    // The " Cadastro " page opens on the first row of the list.
+    if (lista_->rowCount() > 0) {
+        abreDaLista(0);
+        grdLista->setCurrentIndex(modeloLista_->index(0, 0));
+    } else {
+        mostraLinha(-1);
+    }
     DesabilitaEdicao(this);
 }
 
@@ -218,9 +227,9 @@ void TTelaRegistro::atualizaStatus() {
 
 void TTelaRegistro::abreLista() {
     db::Params params;
-    const QString sql = registers::listSql(defLista_, rbCodigo->isChecked() ? registers::SearchBy::Code
-                                                                            : registers::SearchBy::Description,
-                                           edPesquisa->text(), &params);
+    const QString sql = registers::listSql(
+        defLista_, rbCodigo->isChecked() ? registers::SearchBy::Code : registers::SearchBy::Description,
+        edPesquisa->text(), &params);
     modeloLista_->setProperty("colunaOrdem", QVariant());
     modeloLista_->setProperty("ordemDec", QVariant());
     try {
@@ -229,11 +238,13 @@ void TTelaRegistro::abreLista() {
         lista_->clear();
         Mensagem(e.message(), QStringLiteral("Erro"), QMessageBox::Critical, this);
     }
-    modeloLista_->recarrega();
+    modeloLista_->reload();
     atualizaStatus();
 }
 
-void TTelaRegistro::BitPesquisarClick() { abreLista(); }
+void TTelaRegistro::BitPesquisarClick() {
+    abreLista();
+}
 
 void TTelaRegistro::abreDaLista(int linhaLista) {
     if (linhaLista < 0 || linhaLista >= lista_->rowCount()) return;
@@ -292,7 +303,7 @@ bool TTelaRegistro::salva() {
         mostraLinha(linhaAtual_);
         return true;
     }
-    const registers::Refusal& recusa = *r.refusal;
+    const registers::Refusal& recusa = *r.refusal();
     mostraLinha(recusa.row >= 0 ? recusa.row : linhaAtual_);
     mostraErroBanco(recusa.message);
     return false;
@@ -326,7 +337,9 @@ void TTelaRegistro::BitCancelarClick() {
     DesabilitaEdicao(this);
 }
 
-void TTelaRegistro::BitSairClick() { reject(); }
+void TTelaRegistro::BitSairClick() {
+    reject();
+}
 
 void TTelaRegistro::BitAjudaClick() {
     if (!opcoes_.topicoAjuda.isEmpty()) AbreAjuda(opcoes_.topicoAjuda);

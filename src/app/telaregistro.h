@@ -11,6 +11,10 @@
 // hooks (novoRegistro, primeiroCampo, aoMostrar). Browse and edit modes come
 // from the controls' markers (HabilitaEdicao / DesabilitaEdicao).
 //
+// A register is a table declaration (the registers layer's TableDefinition
+// and ListDefinition) and a screen that is a view of it: the record and the
+// list are RowSets, the list grid shows the list through a RowSetModel.
+//
 // Saving (Ok): the controls are written into the row, a required column left
 // empty is reported through TrataErroBanco; then every pending row of the
 // record table goes to the database in one transaction. When the database
@@ -18,7 +22,7 @@
 // the screen shows the refused row, and the rows stay pending for the next
 // Ok (Cancelar drops them). The list is reopened and the screen returns to
 // browse mode either way.
-#include "registers/registertable.h"
+#include "registers/rowsetmodel.h"
 
 #include <QDialog>
 #include <functional>
@@ -36,7 +40,6 @@ class QToolButton;
 namespace velm::app {
 
 class Tdm;
-class ModeloRegistro;
 class TVELMDBGrid;
 class VinculoCampos;
 
@@ -44,19 +47,19 @@ class TTelaRegistro : public QDialog {
     Q_OBJECT
   public:
     struct Opcoes {
-        bool inserir = true;                          // "&Inserir" on the top bar
-        bool excluir = true;                          // "&Excluir" on the top bar
+        bool inserir = true; // "&Inserir" on the top bar
+        bool excluir = true; // "&Excluir" on the top bar
         QString legendaSair = QStringLiteral("&Voltar");
-        QString topicoAjuda;                          // "::/IDH_Topic1990.htm"
+        QString topicoAjuda; // "::/IDH_Topic1990.htm"
     };
 
-    TTelaRegistro(Tdm& dm, registers::TableDefinition registro, registers::ListDefinition lista, Opcoes opcoes,
-                  QWidget* parent = nullptr);
+    TTelaRegistro(Tdm& dm, registers::TableDefinition registro, registers::ListDefinition lista,
+                  Opcoes opcoes, QWidget* parent = nullptr);
     ~TTelaRegistro() override;
 
-    registers::RegisterTable& registro() { return *registro_; }
-    registers::RegisterTable& lista() { return *lista_; }
-    ModeloRegistro* modeloLista() const { return modeloLista_; }
+    registers::RowSet& registro() { return *registro_; }
+    registers::RowSet& lista() { return *lista_; }
+    registers::RowSetModel* modeloLista() const { return modeloLista_; }
     VinculoCampos& campos() { return *campos_; }
     // Row of the record table the controls show (-1: none).
     int linhaAtual() const { return linhaAtual_; }
@@ -105,10 +108,13 @@ class TTelaRegistro : public QDialog {
     virtual void novoRegistro(int linha);
     // The control that gets the focus on Inserir and Alterar.
     virtual QWidget* primeiroCampo();
-    // The screen's first showing: by default the list opens, browse mode.
+    // The screen's first showing: by default the list opens, the " Cadastro "
+    // page shows its first row, browse mode.
     virtual void aoMostrar();
 
-    void vincula(QWidget* w, const QString& coluna);
+    // Binds a control to a column; `limite` narrows a line edit's box (an
+    // edit box of 11 for a column of 18): see LimiteTexto.
+    void vincula(QWidget* w, const QString& coluna, int limite = 0);
     // Top bar, for the screen's own buttons (added after "&Excluir").
     QHBoxLayout* barraSuperior() const { return barraSuperior_; }
     Tdm& dm() { return dm_; }
@@ -126,10 +132,10 @@ class TTelaRegistro : public QDialog {
     Tdm& dm_;
     Opcoes opcoes_;
     registers::ListDefinition defLista_;
-    std::unique_ptr<registers::RegisterTable> registro_;
-    std::unique_ptr<registers::RegisterTable> lista_;
+    std::unique_ptr<registers::RowSet> registro_;
+    std::unique_ptr<registers::RowSet> lista_;
     std::unique_ptr<VinculoCampos> campos_;
-    ModeloRegistro* modeloLista_ = nullptr;
+    registers::RowSetModel* modeloLista_ = nullptr;
     QHBoxLayout* barraSuperior_ = nullptr;
     int linhaAtual_ = -1;
     bool emEdicao_ = false;

@@ -4,6 +4,8 @@
 // their own colours, gradient titles, sorting by a click on a column title
 // and an optional column of "S"/"N" drawn as check marks (or radio marks)
 // that a click can switch.
+#include "registers/rowsetmodel.h"
+
 #include <QColor>
 #include <QHeaderView>
 #include <QTableView>
@@ -27,7 +29,7 @@ class TVELMDBGrid : public QTableView {
   public:
     // Role under which a model names a column (the grid finds CampoCK by it;
     // the title is tried when the model does not answer).
-    static constexpr int kNomeColunaRole = Qt::UserRole + 40;
+    static constexpr int kNomeColunaRole = registers::RowSetModel::kColumnNameRole;
 
     explicit TVELMDBGrid(QWidget* parent = nullptr);
 
@@ -44,8 +46,14 @@ class TVELMDBGrid : public QTableView {
     void setCampoCK(const QString& campo);
     bool CheckBox() const { return checkBox_; }
     bool RadioButton() const { return !checkBox_; }
-    void setCheckBox(bool on) { checkBox_ = on; viewport()->update(); }
-    void setRadioButton(bool on) { checkBox_ = !on; viewport()->update(); }
+    void setCheckBox(bool on) {
+        checkBox_ = on;
+        viewport()->update();
+    }
+    void setRadioButton(bool on) {
+        checkBox_ = !on;
+        viewport()->update();
+    }
     bool AutoCheck() const { return autoCheck_; }
     void setAutoCheck(bool on) { autoCheck_ = on; }
     bool EditarCK() const { return editarCK_; }

@@ -5,6 +5,8 @@
 #include "core/encoders.h"
 #include "core/textohelpers.h"
 #include "db/firebird.h"
+#include "registers/rowset.h"
+#include "registers/textoexterno.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,10 +56,12 @@ bool lePacoteWindows(const QByteArray& bytes, DataPacket* p) {
         const auto a = r.attributes();
         if (r.name() == QLatin1String("FIELD")) {
             p->fields.push_back({a.value(QLatin1String("attrname")).toString(),
-                                 a.value(QLatin1String("fieldtype")).toString(), a.value(QLatin1String("WIDTH")).toInt()});
+                                 a.value(QLatin1String("fieldtype")).toString(),
+                                 a.value(QLatin1String("WIDTH")).toInt()});
         } else if (r.name() == QLatin1String("ROW")) {
             QStringList row;
-            for (const DataField& f : p->fields) row << a.value(f.name).toString();
+            for (const DataField& f : p->fields)
+                row << a.value(f.name).toString();
             p->rows.push_back(row);
         }
     }
@@ -110,7 +114,8 @@ bool TabelaTCE::carrega(const QString& caminho, QString* erro) {
         // Not the XML form: a table in another program's binary form is
         // rebuilt from its text file through the import.
         if (erro)
-            *erro = caminho + QStringLiteral(": formato de tabela não reconhecido; importe a tabela do arquivo TXT");
+            *erro = caminho +
+                    QStringLiteral(": formato de tabela não reconhecido; importe a tabela do arquivo TXT");
         return false;
     }
     DataPacket p;
@@ -134,7 +139,8 @@ bool TabelaTCE::carrega(const QString& caminho, QString* erro) {
 bool TabelaTCE::grava(const QString& caminho, QString* erro) const {
     DataPacket p = pacoteVazio();
     p.rows.reserve(linhas.size());
-    for (const CodigoTCE& c : linhas) p.rows.push_back({c.codigo, c.descricao});
+    for (const CodigoTCE& c : linhas)
+        p.rows.push_back({c.codigo, c.descricao});
     QString motivo;
     if (!p.save(caminho, &motivo)) {
         if (erro) *erro = caminho + QStringLiteral(": ") + motivo;
@@ -153,8 +159,33 @@ std::vector<int> TabelaTCE::pesquisa(const QString& texto) const {
     const QString alvo = texto.toUpper();
     for (int i = 0; i < int(linhas.size()); ++i)
         if (todos || linhas[i].descricao.toUpper().contains(alvo)) idx.push_back(i);
-    std::stable_sort(idx.begin(), idx.end(), [&](int a, int b) { return linhas[a].codigo < linhas[b].codigo; });
+    std::stable_sort(idx.begin(), idx.end(),
+                     [&](int a, int b) { return compareTexts(linhas[a].codigo, linhas[b].codigo) < 0; });
     return idx;
+}
+
+TableDefinition definicaoTabelaTCE() {
+    TableDefinition t;
+    t.columns = {column("CODIGO", ColumnType::Text, kLarguraCodigo, " Código"),
+                 column("DESCRICAO", ColumnType::Text, kLarguraDescricao, " Descrição")};
+    t.order = kCodigo;
+    return t;
+}
+
+std::vector<std::vector<db::Value>> valoresTabelaTCE(const std::vector<CodigoTCE>& linhas) {
+    std::vector<std::vector<db::Value>> out;
+    out.reserve(linhas.size());
+    for (const CodigoTCE& c : linhas)
+        out.push_back({db::Value(c.codigo), db::Value(c.descricao)});
+    return out;
+}
+
+std::vector<CodigoTCE> linhasTabelaTCE(const RowSet& linhas) {
+    std::vector<CodigoTCE> out;
+    out.reserve(size_t(linhas.rowCount()));
+    for (int i = 0; i < linhas.rowCount(); ++i)
+        out.push_back({linhas.value(i, 0).toString(), linhas.value(i, 1).toString()});
+    return out;
 }
 
 bool garanteTabela(const QString& caminho, bool* criado, QString* erro) {
@@ -170,7 +201,8 @@ bool garanteTabela(const QString& caminho, bool* criado, QString* erro) {
 }
 
 QString linhaTexto(const CodigoTCE& c) {
-    return sim::CompletaEspacos(c.codigo, kLarguraCodigo) + sim::CompletaEspacos(c.descricao, kLarguraDescricao);
+    return sim::CompletaEspacos(c.codigo, kLarguraCodigo) +
+           sim::CompletaEspacos(c.descricao, kLarguraDescricao);
 }
 
 bool montaTexto(const std::vector<CodigoTCE>& linhas, QByteArray* saida, QString* erro) {
@@ -180,7 +212,8 @@ bool montaTexto(const std::vector<CodigoTCE>& linhas, QByteArray* saida, QString
         out += cp1252::encode(linhaTexto(c), &perda);
         if (perda) {
             if (erro)
-                *erro = QStringLiteral("O código %1 tem caracteres que o arquivo TXT não pode guardar.").arg(c.codigo.trimmed());
+                *erro = QStringLiteral("O código %1 tem caracteres que o arquivo TXT não pode guardar.")
+                            .arg(c.codigo.trimmed());
             return false;
         }
         out += "\r\n";
@@ -207,7 +240,8 @@ std::vector<CodigoTCE> codigosExtraHost(db::Transaction& tx) {
         "SELECT DISTINCT EXTRA.BALCO_TCE, EXTRA.DESCRICAO, EXTRA.BALCO FROM EXTRA "
         "LEFT JOIN DESDIS ON DESDIS.FICHA_EXTRA = EXTRA.EXTRA AND DESDIS.EMPRESA = EXTRA.EMPRESA "
         "LEFT JOIN RECDIS ON RECDIS.FICHA_EXTRA = EXTRA.EXTRA AND RECDIS.EMPRESA = EXTRA.EMPRESA "
-        "where RECDIS.EXTRA = 'S' and DESDIS.extra = 'S' and EXTRA.BALCO_TCE is not null ORDER BY EXTRA.BALCO"));
+        "where RECDIS.EXTRA = 'S' and DESDIS.extra = 'S' and EXTRA.BALCO_TCE is not null ORDER BY "
+        "EXTRA.BALCO"));
     std::vector<CodigoTCE> out;
     QSet<QString> vistos;
     for (const db::Row& r : rs) {
@@ -222,7 +256,8 @@ std::vector<CodigoTCE> codigosExtraHost(db::Transaction& tx) {
     return out;
 }
 
-std::vector<CodigoTCE> linhasExportacao(ListaTCE lista, const TabelaTCE& tabela, const std::vector<int>& indices,
+std::vector<CodigoTCE> linhasExportacao(ListaTCE lista, const TabelaTCE& tabela,
+                                        const std::vector<int>& indices,
                                         const std::vector<CodigoTCE>& codigosHost) {
     std::vector<CodigoTCE> out;
     out.reserve(indices.size() + codigosHost.size());
@@ -237,55 +272,27 @@ std::vector<CodigoTCE> linhasExportacao(ListaTCE lista, const TabelaTCE& tabela,
 
 LeituraTexto leTexto(const QByteArray& bytes, const std::function<void(int, int)>& progresso) {
     LeituraTexto r;
-    QByteArray dados = bytes;
-    bool utf8 = false;
-    if (dados.startsWith("\xEF\xBB\xBF")) {
-        dados.remove(0, 3);
-        utf8 = true;
-    }
-    // Lines end in LF (CR LF in the files of Windows programs); a final line
-    // without its end counts as a line.
-    QList<QByteArray> brutas = dados.split('\n');
-    if (!brutas.isEmpty() && brutas.last().isEmpty()) brutas.removeLast();
-    r.totalLinhas = int(brutas.size());
-
-    auto recusa = [&](int linha, const QString& motivo) {
-        r.ok = false;
-        r.linhaErro = linha;
-        r.linhas.clear();
-        r.erro = QStringLiteral("Linha %1: %2").arg(linha).arg(motivo);
+    const TextoExterno texto = leTextoExterno(bytes);
+    r.codificacao = texto.codificacao;
+    if (!texto.ok) {
+        r.linhaErro = texto.linhaErro;
+        r.erro = texto.erro;
         return r;
-    };
-
-    QStringDecoder decUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    }
+    r.totalLinhas = int(texto.linhas.size());
     for (int n = 0; n < r.totalLinhas; ++n) {
-        QByteArray b = brutas[n];
-        if (b.endsWith('\r')) b.chop(1);
+        const QString& linha = texto.linhas[n];
         const int numero = n + 1;
-        for (char ch : b) {
-            const auto u = static_cast<unsigned char>(ch);
-            if (u == 0) return recusa(numero, QStringLiteral("caractere nulo; o arquivo não é um arquivo texto."));
-            if ((u < 0x20 && u != '\t') || u == 0x7F)
-                return recusa(numero, QStringLiteral("caractere de controle (código %1); o arquivo não é um arquivo texto.").arg(u));
-            if (!utf8 && (u == 0x81 || u == 0x8D || u == 0x8F || u == 0x90 || u == 0x9D))
-                return recusa(numero, QStringLiteral("byte 0x%1 não é um caractere Windows-1252; o arquivo não é um arquivo texto.")
-                                          .arg(u, 2, 16, QLatin1Char('0'))
-                                          .toUpper());
-        }
-        QString texto;
-        if (utf8) {
-            texto = decUtf8.decode(b);
-            if (decUtf8.hasError())
-                return recusa(numero, QStringLiteral("texto UTF-8 inválido; o arquivo não é um arquivo texto."));
-        } else {
-            texto = cp1252::decode(b);
-        }
-        if (!sim::Vazio(texto)) {
+        if (!sim::Vazio(linha)) {
             // Beyond the description's last character the line is cut.
-            const QString codigo = sim::trimBlank(texto.left(kLarguraCodigo));
-            const QString descricao = sim::trimBlank(texto.mid(kLarguraCodigo, kLarguraDescricao));
-            if (codigo.isEmpty())
-                return recusa(numero, QStringLiteral("código em branco (caracteres 1 a 20)."));
+            const QString codigo = sim::trimBlank(linha.left(kLarguraCodigo));
+            const QString descricao = sim::trimBlank(linha.mid(kLarguraCodigo, kLarguraDescricao));
+            if (codigo.isEmpty()) {
+                r.linhas.clear();
+                r.linhaErro = numero;
+                r.erro = QStringLiteral("Linha %1: código em branco (caracteres 1 a 20).").arg(numero);
+                return r;
+            }
             r.linhas.push_back({codigo, descricao});
         }
         if (progresso) progresso(numero, r.totalLinhas);
@@ -310,10 +317,12 @@ ResultadoImportacao importaTexto(const QString& caminhoTexto, const QString& cam
                          QStringLiteral(" não foi encontrado na pasta Padrão do Banco de Dados. Verifique!"));
     QFile f(caminhoTexto);
     if (!f.open(QIODevice::ReadOnly))
-        return falha(ResultadoImportacao::Falha, mensagemImportacao(caminhoTexto + QStringLiteral(": ") + f.errorString()));
+        return falha(ResultadoImportacao::Falha,
+                     mensagemImportacao(caminhoTexto + QStringLiteral(": ") + f.errorString()));
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        return falha(ResultadoImportacao::Falha, mensagemImportacao(caminhoTexto + QStringLiteral(": ") + f.errorString()));
+        return falha(ResultadoImportacao::Falha,
+                     mensagemImportacao(caminhoTexto + QStringLiteral(": ") + f.errorString()));
     f.close();
 
     const LeituraTexto lido = leTexto(bytes, progresso);
@@ -322,7 +331,8 @@ ResultadoImportacao importaTexto(const QString& caminhoTexto, const QString& cam
     TabelaTCE tabela;
     tabela.linhas = lido.linhas;
     QString motivo;
-    if (!tabela.grava(caminhoTabela, &motivo)) return falha(ResultadoImportacao::Falha, mensagemImportacao(motivo));
+    if (!tabela.grava(caminhoTabela, &motivo))
+        return falha(ResultadoImportacao::Falha, mensagemImportacao(motivo));
     if (linhasImportadas) *linhasImportadas = int(lido.linhas.size());
     if (erro) erro->clear();
     return ResultadoImportacao::Concluida;

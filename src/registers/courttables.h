@@ -6,16 +6,14 @@
 // and is saved as a data packet. The maker distributes them as fixed-width
 // text files (code in characters 1-20, description in 21-270, Windows-1252)
 // that the tables are exported to and imported from.
+#include "registers/rowset.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
-
-namespace velm::db {
-class Transaction;
-}
 
 namespace velm::registers {
 
@@ -58,9 +56,17 @@ class TabelaTCE {
     // Whether a row has exactly this code.
     bool contem(const QString& codigo) const;
     // Indexes of the rows whose upper-cased description contains the
-    // upper-cased text (all rows for a blank text), in CODIGO order.
+    // upper-cased text (all rows for a blank text), in CODIGO order (the
+    // grids' order, compareTexts).
     std::vector<int> pesquisa(const QString& texto) const;
 };
+
+// A court table as the screens hold it: a RowSet of CODIGO (" Código") and
+// DESCRICAO (" Descrição"), kept in code order; it is written to its file,
+// not to the database. The rows of a table, and the table of the rows.
+TableDefinition definicaoTabelaTCE();
+std::vector<std::vector<db::Value>> valoresTabelaTCE(const std::vector<CodigoTCE>& linhas);
+std::vector<CodigoTCE> linhasTabelaTCE(const RowSet& linhas);
 
 // Creates an empty table file when none exists. True when the file exists
 // afterwards; *criado tells whether it was made now.
@@ -85,7 +91,8 @@ std::vector<CodigoTCE> codigosExtraHost(db::Transaction& tx);
 
 // The rows of an export of `lista`: the table's rows at `indices` (the rows
 // the screen lists), then, for "EXTRA_ORC", the host codes not in the table.
-std::vector<CodigoTCE> linhasExportacao(ListaTCE lista, const TabelaTCE& tabela, const std::vector<int>& indices,
+std::vector<CodigoTCE> linhasExportacao(ListaTCE lista, const TabelaTCE& tabela,
+                                        const std::vector<int>& indices,
                                         const std::vector<CodigoTCE>& codigosHost);
 
 // Reading a text file for import. The whole file is read and checked before
@@ -96,12 +103,14 @@ struct LeituraTexto {
     int totalLinhas = 0; // lines of the file, blank ones included
     int linhaErro = 0;   // 1-based line of the problem, 0 when none or not line-bound
     QString erro;
+    QString codificacao; // "UTF-8" or "Windows-1252"
 };
 
-// Decodes and splits the bytes of a text file (Windows-1252, or UTF-8 with
-// its byte-order mark). A line that is not text (a NUL or another control
-// character, a byte Windows-1252 leaves undefined) or has no code refuses
-// the whole file, naming the line. Beyond character 270 a line is cut.
+// Decodes and splits the bytes of a text file as leTextoExterno does
+// (Windows-1252 or UTF-8; CR LF, LF or CR line ends; a final Ctrl-Z
+// dropped). A line that is not text (a NUL or another control character, a
+// byte Windows-1252 leaves undefined) or has no code refuses the whole
+// file, naming the line. Beyond character 270 a line is cut.
 // `progresso` is called after every line with (lines done, total).
 LeituraTexto leTexto(const QByteArray& bytes, const std::function<void(int, int)>& progresso = {});
 
@@ -109,8 +118,8 @@ LeituraTexto leTexto(const QByteArray& bytes, const std::function<void(int, int)
 // rows atomically. On any problem the table file is left as it was and
 // *erro holds the message (naming the line when the problem is in one).
 enum class ResultadoImportacao { Concluida, Recusada, Falha };
-ResultadoImportacao importaTexto(const QString& caminhoTexto, const QString& caminhoTabela, QString* erro = nullptr,
-                                 int* linhasImportadas = nullptr,
+ResultadoImportacao importaTexto(const QString& caminhoTexto, const QString& caminhoTabela,
+                                 QString* erro = nullptr, int* linhasImportadas = nullptr,
                                  const std::function<void(int, int)>& progresso = {});
 
 } // namespace velm::registers

@@ -1,9 +1,11 @@
 #include "registers/gestores.h"
 
 #include "core/cp1252.h"
+#include "registers/textoexterno.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace velm::registers {
 
@@ -11,30 +13,6 @@ namespace {
 
 QPair<QString, QString> par(const char16_t* shown, const char* code) {
     return {QString::fromUtf16(shown), QString::fromLatin1(code)};
-}
-
-Column col(const char* name, ColumnType type, int width, const char* title = nullptr) {
-    Column c;
-    c.name = QString::fromLatin1(name);
-    c.type = type;
-    c.width = width;
-    if (title) c.title = QString::fromUtf8(title);
-    return c;
-}
-
-Column keyCol(const char* name, const char* title = nullptr) {
-    Column c = col(name, ColumnType::Integer, 10, title);
-    c.key = true;
-    c.required = true;
-    return c;
-}
-
-// The court codes of a host row are free text; only whole numbers take part
-// in a comparison with a number.
-QString numero(const char* column) {
-    const QString c = QString::fromLatin1(column);
-    return QStringLiteral("CASE WHEN TRIM(") + c + QStringLiteral(") SIMILAR TO '[0-9]{1,18}' THEN CAST(TRIM(") +
-           c + QStringLiteral(") AS BIGINT) END");
 }
 
 const QString kUnidadesSelect = QStringLiteral(
@@ -147,77 +125,68 @@ const CodeList& tipoCodes() {
 TableDefinition gestorTable() {
     TableDefinition t;
     t.table = QStringLiteral("TCMCE_GEST");
-    Column unidade = col("UNIDADE", ColumnType::Text, 60);
-    unidade.writable = false;
-    t.columns = {keyCol("CODIGO"),
-                 col("CODLO", ColumnType::Text, 8),
-                 unidade,
-                 col("CPF", ColumnType::Text, 18),
-                 col("NOME", ColumnType::Text, 40),
-                 col("INGRESSO", ColumnType::Text, 1),
-                 col("VINCULO", ColumnType::Text, 1),
-                 col("NOMEACAO", ColumnType::Text, 10),
-                 col("NUMEXP", ColumnType::Text, 10),
-                 col("DT_INICIO", ColumnType::Date, 10),
-                 col("DT_FIM", ColumnType::Date, 10),
-                 col("CARGO", ColumnType::Text, 2),
-                 col("TIPO", ColumnType::Text, 1)};
+    t.columns = {keyColumn("CODIGO", ColumnType::Integer, 10), column("CODLO", ColumnType::Text, 8),
+                 shownColumn("UNIDADE", ColumnType::Text, 60), column("CPF", ColumnType::Text, 18),
+                 column("NOME", ColumnType::Text, 40),         column("INGRESSO", ColumnType::Text, 1),
+                 column("VINCULO", ColumnType::Text, 1),       column("NOMEACAO", ColumnType::Text, 10),
+                 column("NUMEXP", ColumnType::Text, 10),       column("DT_INICIO", ColumnType::Date, 10),
+                 column("DT_FIM", ColumnType::Date, 10),       column("CARGO", ColumnType::Text, 2),
+                 column("TIPO", ColumnType::Text, 1)};
     // The unit's name comes from a sub-select, so that two host units with
     // the same CODLO cannot show one manager twice.
-    t.selectSql = QStringLiteral("SELECT G.*, (SELECT FIRST 1 T.NOME FROM TABUNIDADE T WHERE T.CODLO = G.CODLO "
-                                 "ORDER BY T.PODER, T.ORGAO, T.UNIDADE) AS UNIDADE FROM TCMCE_GEST G "
-                                 "WHERE G.CODIGO = ?");
+    t.selectSql =
+        QStringLiteral("SELECT G.*, (SELECT FIRST 1 T.NOME FROM TABUNIDADE T WHERE T.CODLO = G.CODLO "
+                       "ORDER BY T.PODER, T.ORGAO, T.UNIDADE) AS UNIDADE FROM TCMCE_GEST G "
+                       "WHERE G.CODIGO = ?");
     return t;
 }
 
 ListDefinition gestorList() {
+    const TableDefinition t = gestorTable();
     ListDefinition l;
     l.select = QStringLiteral("SELECT CODIGO, NOME, DT_INICIO, DT_FIM, TIPO, CODLO FROM TCMCE_GEST");
     l.orderBy = QStringLiteral("ORDER BY NOME");
+    l.order = QStringLiteral("NOME");
     l.codeColumn = QStringLiteral("CODIGO");
     l.nameColumn = QStringLiteral("NOME");
-    l.columns = {keyCol("CODIGO", " CÓDIGO"),
-                 col("NOME", ColumnType::Text, 40, " NOME"),
-                 col("DT_INICIO", ColumnType::Date, 10, " DT INÍCIO"),
-                 col("DT_FIM", ColumnType::Date, 10, " DT FIM"),
-                 col("TIPO", ColumnType::Text, 1, " TP"),
-                 col("CODLO", ColumnType::Text, 8)};
+    l.columns = {columnOf(t, "CODIGO", " CÓDIGO"),
+                 columnOf(t, "NOME", " NOME"),
+                 columnOf(t, "DT_INICIO", " DT INÍCIO"),
+                 columnOf(t, "DT_FIM", " DT FIM"),
+                 columnOf(t, "TIPO", " TP"),
+                 columnOf(t, "CODLO")};
     return l;
 }
 
 TableDefinition responsavelTable() {
     TableDefinition t;
     t.table = QStringLiteral("TCMCE_RESP");
-    t.columns = {keyCol("CODIGO"),
-                 col("GESTOR_CPF", ColumnType::Text, 18),
-                 col("GESTOR_NOME", ColumnType::Text, 40),
-                 col("GESTOR_CARGO", ColumnType::Text, 2),
-                 col("CONT_CPF", ColumnType::Text, 18),
-                 col("CONT_NOME", ColumnType::Text, 40),
-                 col("CONT_CRC", ColumnType::Text, 18),
-                 col("EMP_CNPJ", ColumnType::Text, 18),
-                 col("EMP_NOME", ColumnType::Text, 60),
-                 col("INF_CPF", ColumnType::Text, 18),
-                 col("INF_NOME", ColumnType::Text, 40),
-                 col("INF_CNPJ", ColumnType::Text, 18),
-                 col("INF_EMPRESA", ColumnType::Text, 60)};
+    t.columns = {keyColumn("CODIGO", ColumnType::Integer, 10), column("GESTOR_CPF", ColumnType::Text, 18),
+                 column("GESTOR_NOME", ColumnType::Text, 40),  column("GESTOR_CARGO", ColumnType::Text, 2),
+                 column("CONT_CPF", ColumnType::Text, 18),     column("CONT_NOME", ColumnType::Text, 40),
+                 column("CONT_CRC", ColumnType::Text, 18),     column("EMP_CNPJ", ColumnType::Text, 18),
+                 column("EMP_NOME", ColumnType::Text, 60),     column("INF_CPF", ColumnType::Text, 18),
+                 column("INF_NOME", ColumnType::Text, 40),     column("INF_CNPJ", ColumnType::Text, 18),
+                 column("INF_EMPRESA", ColumnType::Text, 60)};
     t.selectSql = QStringLiteral("SELECT * FROM TCMCE_RESP WHERE CODIGO=1");
     return t;
 }
 
 ListDefinition responsavelList() {
+    const TableDefinition t = responsavelTable();
     ListDefinition l;
     l.select = QStringLiteral("SELECT CODIGO, GESTOR_NOME, GESTOR_CARGO FROM TCMCE_RESP");
     l.orderBy = QStringLiteral("ORDER BY GESTOR_NOME");
+    l.order = QStringLiteral("GESTOR_NOME");
     l.codeColumn = QStringLiteral("CODIGO");
     l.nameColumn = QStringLiteral("GESTOR_NOME");
-    l.columns = {keyCol("CODIGO", " CÓDIGO"), col("GESTOR_NOME", ColumnType::Text, 40, " NOME GESTOR"),
-                 col("GESTOR_CARGO", ColumnType::Text, 2, " CARGO GESTOR")};
+    l.columns = {columnOf(t, "CODIGO", " CÓDIGO"), columnOf(t, "GESTOR_NOME", " NOME GESTOR"),
+                 columnOf(t, "GESTOR_CARGO", " CARGO GESTOR")};
     return l;
 }
 
-ApplyResult openResponsavel(db::Connection& conn, RegisterTable& table) {
-    RegisterTable list(listTable(responsavelList()));
+ApplyResult openResponsavel(db::Connection& conn, RowSet& table) {
+    RowSet list(listTable(responsavelList()));
     list.open(conn);
     table.open(conn);
     if (list.rowCount() > 0) return {};
@@ -226,9 +195,13 @@ ApplyResult openResponsavel(db::Connection& conn, RegisterTable& table) {
     return table.apply(conn);
 }
 
-QString unidadesSql() { return kUnidadesSelect + kUnidadesOrdem; }
+QString unidadesSql() {
+    return kUnidadesSelect + kUnidadesOrdem;
+}
 
-QString unidadePorCodloSql() { return kUnidadesSelect + QStringLiteral(" AND U.CODLO = ?") + kUnidadesOrdem; }
+QString unidadePorCodloSql() {
+    return kUnidadesSelect + QStringLiteral(" AND U.CODLO = ?") + kUnidadesOrdem;
+}
 
 std::vector<Unidade> unidades(db::Connection& conn) {
     db::Transaction tx = conn.begin(db::TxKind::ReadCommitted);
@@ -252,7 +225,7 @@ std::optional<Unidade> unidadePorCodlo(db::Connection& conn, const QString& codl
 QStringList itensLinhaBas(const QString& line) {
     QStringList items;
     const qsizetype n = line.size();
-    auto blank = [&](qsizetype i) { return i < n && line[i].unicode() >= 1 && line[i].unicode() <= u' '; };
+    auto blank = [&](qsizetype i) { return i < n && line[i].unicode() <= u' '; };
     qsizetype i = 0;
     while (blank(i))
         ++i;
@@ -304,38 +277,50 @@ QString ErroArquivoGestores::mensagem() const {
 
 LeituraGestores leGestores(const QByteArray& content) {
     LeituraGestores out;
-    const QString text = cp1252::decode(content);
-    // Lines end with CR LF, LF or CR; a final line break starts no line.
-    QStringList lines;
-    {
-        qsizetype i = 0;
-        const qsizetype n = text.size();
-        while (i < n) {
-            const qsizetype from = i;
-            while (i < n && text[i] != QLatin1Char('\r') && text[i] != QLatin1Char('\n'))
-                ++i;
-            lines << text.mid(from, i - from);
-            if (i < n && text[i] == QLatin1Char('\r')) ++i;
-            if (i < n && text[i] == QLatin1Char('\n')) ++i;
-        }
-    }
     auto refuse = [&](int linha, int item, const QString& motivo) {
         out.gestores.clear();
         out.erro = ErroArquivoGestores{linha, item, motivo};
         return out;
     };
-    struct Width {
+    const TextoExterno texto = leTextoExterno(content);
+    out.codificacao = texto.codificacao;
+    if (!texto.ok) return refuse(texto.linhaErro, -1, texto.erro.section(QStringLiteral(": "), 1));
+
+    // The texts an item must fit: the widths of their columns in TCMCE_GEST.
+    const TableDefinition tabela = gestorTable();
+    struct Largura {
         int item;
         int max;
     };
-    static const Width widths[] = {{6, 18}, {7, 1}, {8, 1}, {9, 10}, {12, 40}, {14, 2}, {15, 1}};
+    std::vector<Largura> larguras;
+    for (const auto& [item, coluna] : {std::pair{6, "CPF"},
+                                       {7, "INGRESSO"},
+                                       {8, "VINCULO"},
+                                       {9, "NOMEACAO"},
+                                       {12, "NOME"},
+                                       {14, "CARGO"},
+                                       {15, "TIPO"}})
+        larguras.push_back({item, columnOf(tabela, QString::fromLatin1(coluna)).width});
+
+    const QStringList& lines = texto.linhas;
     for (int l = 0; l < lines.size(); ++l) {
         const int linha = l + 1;
         if (lines[l].trimmed().isEmpty()) continue;
+        // The database keeps its texts in Windows-1252: a character it cannot
+        // hold would be stored as something else.
+        for (QChar c : lines[l])
+            if (!cp1252::representable(QString(c)))
+                return refuse(
+                    linha, -1,
+                    QStringLiteral("o caractere \"%1\" (U+%2) não pode ser gravado no banco (Windows-1252).")
+                        .arg(c)
+                        .arg(int(c.unicode()), 4, 16, QLatin1Char('0')));
         const QStringList it = itensLinhaBas(lines[l]);
         if (it.size() < kItensLinhaGestor)
             return refuse(linha, -1,
-                          QStringLiteral("a linha tem %1 itens; são necessários %2.").arg(it.size()).arg(kItensLinhaGestor));
+                          QStringLiteral("a linha tem %1 itens; são necessários %2.")
+                              .arg(it.size())
+                              .arg(kItensLinhaGestor));
         GestorLido g;
         g.linha = linha;
         qint64* codes[] = {&g.ug, &g.poder, &g.orgao};
@@ -343,7 +328,7 @@ LeituraGestores leGestores(const QByteArray& content) {
             if (!wholeNumber(it[3 + k], codes[k]))
                 return refuse(linha, 3 + k,
                               QStringLiteral("o código \"%1\" não é um número.").arg(it[3 + k]));
-        for (const Width& w : widths)
+        for (const Largura& w : larguras)
             if (it[w.item].size() > w.max)
                 return refuse(linha, w.item,
                               QStringLiteral("\"%1\" tem mais de %2 caracteres.").arg(it[w.item]).arg(w.max));
@@ -352,8 +337,8 @@ LeituraGestores leGestores(const QByteArray& content) {
             bool digits = true;
             for (QChar c : data)
                 digits = digits && c.unicode() >= u'0' && c.unicode() <= u'9';
-            const QDate d = digits ? QDate(data.left(4).toInt(), data.mid(4, 2).toInt(), data.right(2).toInt())
-                                   : QDate();
+            const QDate d =
+                digits ? QDate(data.left(4).toInt(), data.mid(4, 2).toInt(), data.right(2).toInt()) : QDate();
             if (!d.isValid())
                 return refuse(linha, 10, QStringLiteral("a data \"%1\" não é válida (AAAAMMDD).").arg(data));
             g.dtInicio = d;
@@ -374,33 +359,65 @@ LeituraGestores leArquivoGestores(const QString& path) {
     QFile f(path);
     if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
         LeituraGestores out;
-        out.erro = ErroArquivoGestores{0, -1, QStringLiteral("não foi possível ler o arquivo ") + path + QLatin1Char('.')};
+        out.erro = ErroArquivoGestores{
+            0, -1, QStringLiteral("não foi possível ler o arquivo ") + path + QLatin1Char('.')};
         return out;
     }
     return leGestores(f.readAll());
 }
 
-QString unidadeGestoraSql() {
-    return QStringLiteral("SELECT U.CODLO, U.NOME FROM TABUNIDADE U INNER JOIN TABORGAO O ON O.PODER = U.PODER AND "
-                          "O.ORGAO = U.ORGAO INNER JOIN TABPODER P ON P.PODER = U.PODER WHERE ") +
-           numero("U.CODTCE") + QStringLiteral(" = ? AND ") + numero("P.CODTCE") + QStringLiteral(" = ? AND ") +
-           numero("O.CODTCE") + QStringLiteral(" = ? ORDER BY U.PODER, U.ORGAO, U.UNIDADE");
+QString textoCodificacao(const LeituraGestores& l) {
+    return QStringLiteral("Codificação do arquivo: ") + l.codificacao;
 }
 
-QString codloDaUnidade(db::Transaction& tx, qint64 ug, qint64 poder, qint64 orgao) {
-    const db::Row r = tx.first(unidadeGestoraSql(), {ug, poder, orgao});
-    if (r.size() == 0) return {};
-    const QString codlo = r["CODLO"].toString();
-    return codlo.trimmed().isEmpty() ? QString() : codlo;
+UnidadesPorCodigoTce::UnidadesPorCodigoTce(db::Transaction& tx) {
+    const db::ResultSet rs = tx.query(QStringLiteral(
+        "SELECT U.CODLO, U.CODTCE AS UG, P.CODTCE AS PODER, O.CODTCE AS ORGAO FROM TABUNIDADE U INNER JOIN "
+        "TABORGAO O "
+        "ON O.PODER = U.PODER AND O.ORGAO = U.ORGAO INNER JOIN TABPODER P ON P.PODER = U.PODER "
+        "ORDER BY U.PODER, U.ORGAO, U.UNIDADE"));
+    for (const db::Row& r : rs) {
+        // The court codes of a host row are free text; only whole numbers
+        // take part in a comparison with a number.
+        qint64 ug = 0, poder = 0, orgao = 0;
+        if (!wholeNumber(r["UG"].toString().trimmed(), &ug) ||
+            !wholeNumber(r["PODER"].toString().trimmed(), &poder) ||
+            !wholeNumber(r["ORGAO"].toString().trimmed(), &orgao))
+            continue;
+        codlos_.emplace(std::tuple{ug, poder, orgao}, r["CODLO"].toString()); // the first one stays
+    }
 }
 
-ApplyResult importaGestores(db::Connection& conn, RegisterTable& table, const std::vector<GestorLido>& gestores) {
+QString UnidadesPorCodigoTce::codlo(qint64 ug, qint64 poder, qint64 orgao) const {
+    const auto it = codlos_.find({ug, poder, orgao});
+    return it == codlos_.end() || it->second.trimmed().isEmpty() ? QString() : it->second;
+}
+
+void preparaImportacao(db::Connection& conn, RowSet& table, const std::vector<GestorLido>& gestores) {
     std::vector<QString> codlos;
     codlos.reserve(gestores.size());
+    qint64 inicio = 0;
     {
         db::Transaction tx = conn.begin(db::TxKind::ReadCommitted);
+        const UnidadesPorCodigoTce unidades(tx);
         for (const GestorLido& g : gestores)
-            codlos.push_back(codloDaUnidade(tx, g.ug, g.poder, g.orgao));
+            codlos.push_back(unidades.codlo(g.ug, g.poder, g.orgao));
+        int ultimaLinha = 0;
+        for (const GestorLido& g : gestores)
+            ultimaLinha = std::max(ultimaLinha, g.linha);
+        if (ultimaLinha > 0) {
+            // The sequence is moved past the keys already in the table (rows
+            // posted with keys of their own), then hands this import a block.
+            const qint64 maior =
+                tx.first(QStringLiteral("SELECT COALESCE(MAX(CODIGO), 0) FROM TCMCE_GEST"))[0].toInt();
+            const qint64 atual =
+                tx.first(QStringLiteral("SELECT GEN_ID(GEN_TCMCE_GEST_CODIGO, 0) FROM RDB$DATABASE"))[0]
+                    .toInt();
+            const QString avanca =
+                QStringLiteral("SELECT GEN_ID(GEN_TCMCE_GEST_CODIGO, CAST(? AS BIGINT)) FROM RDB$DATABASE");
+            if (atual < maior) tx.first(avanca, {maior - atual});
+            inicio = tx.first(avanca, {qint64(ultimaLinha)})[0].toInt() - ultimaLinha;
+        }
         tx.commit();
     }
     table.open(conn, {-1});
@@ -408,18 +425,57 @@ ApplyResult importaGestores(db::Connection& conn, RegisterTable& table, const st
     for (size_t i = 0; i < gestores.size(); ++i) {
         const GestorLido& g = gestores[i];
         const int row = table.appendRow();
-        table.setValue(row, QStringLiteral("CODIGO"), db::Value(g.linha));
+        table.setValue(row, QStringLiteral("CODIGO"), db::Value(inicio + g.linha));
         table.setValue(row, QStringLiteral("CODLO"), text(codlos[i]));
         table.setValue(row, QStringLiteral("CPF"), text(g.cpf));
         table.setValue(row, QStringLiteral("INGRESSO"), text(g.ingresso));
         table.setValue(row, QStringLiteral("VINCULO"), text(g.vinculo));
         table.setValue(row, QStringLiteral("NOMEACAO"), text(g.nomeacao));
-        table.setValue(row, QStringLiteral("DT_INICIO"), g.dtInicio.isValid() ? db::Value(g.dtInicio) : db::Value());
+        table.setValue(row, QStringLiteral("DT_INICIO"),
+                       g.dtInicio.isValid() ? db::Value(g.dtInicio) : db::Value());
         table.setValue(row, QStringLiteral("NOME"), text(g.nome));
         table.setValue(row, QStringLiteral("CARGO"), text(g.cargo));
         table.setValue(row, QStringLiteral("TIPO"), text(g.tipo));
     }
-    return table.apply(conn);
+}
+
+ApplyResult importaGestores(db::Connection& conn, RowSet& table, const std::vector<GestorLido>& gestores) {
+    try {
+        preparaImportacao(conn, table, gestores);
+        return table.apply(conn);
+    } catch (const db::DbError& e) {
+        // Looking units up or reserving keys: no row of the file is involved.
+        ApplyResult r;
+        r.ok = false;
+        r.refusals.push_back(
+            {-1, RowState::Unchanged,
+             failureKind(e) == FailureKind::Conflict ? FailureKind::Conflict : FailureKind::Database,
+             e.message(), e.sqlcode(), e.gdscode()});
+        return r;
+    }
+}
+
+QString mensagemImportacaoRecusada(const ApplyResult& r, const std::vector<GestorLido>& gestores) {
+    const Refusal* f = r.refusal();
+    if (!f) return {};
+    const QString motivo = f->message.simplified();
+    switch (f->kind) {
+    case FailureKind::Row:
+        if (f->row >= 0 && f->row < int(gestores.size()))
+            return QStringLiteral("Nada foi gravado; a linha %1 do arquivo foi recusada: ")
+                       .arg(gestores[size_t(f->row)].linha) +
+                   motivo;
+        return QStringLiteral("Nada foi gravado; uma linha do arquivo foi recusada: ") + motivo;
+    case FailureKind::Conflict:
+        return QStringLiteral(
+                   "Nada foi gravado: conflito com outra gravação feita ao mesmo tempo nos gestores. "
+                   "Tente novamente. (") +
+               motivo + QLatin1Char(')');
+    case FailureKind::Database:
+        break;
+    }
+    return QStringLiteral("Nada foi gravado: falha do banco de dados, não do arquivo (") + motivo +
+           QLatin1Char(')');
 }
 
 } // namespace velm::registers

@@ -6,96 +6,89 @@ namespace velm::registers {
 
 namespace {
 
-Column col(const char* name, ColumnType type, int width, const char* title = nullptr) {
-    Column c;
-    c.name = QString::fromLatin1(name);
-    c.type = type;
-    c.width = width;
-    if (title) c.title = QString::fromUtf8(title);
-    return c;
-}
-Column keyCol(const char* name, ColumnType type, int width, const char* title = nullptr) {
-    Column c = col(name, type, width, title);
-    c.key = true;
-    c.required = true;
-    return c;
-}
-Column showCol(const char* name, ColumnType type, int width, const char* title = nullptr) {
-    Column c = col(name, type, width, title);
-    c.writable = false;
-    return c;
-}
-
 const QString kExtraSelect = QStringLiteral(
-    "SELECT EXTRA.BALCO_TCE, EXTRA.EXTRA, EXTRA.EMPRESA, EXTRA.DESCRICAO, EXTRA.BALCO, DESDIS.codlo, RECDIS.codre "
+    "SELECT EXTRA.BALCO_TCE, EXTRA.EXTRA, EXTRA.EMPRESA, EXTRA.DESCRICAO, EXTRA.BALCO, DESDIS.codlo, "
+    "RECDIS.codre "
     "FROM EXTRA LEFT JOIN DESDIS ON DESDIS.FICHA_EXTRA = EXTRA.EXTRA AND DESDIS.EMPRESA = EXTRA.EMPRESA "
     "LEFT JOIN RECDIS ON RECDIS.FICHA_EXTRA = EXTRA.EXTRA AND RECDIS.EMPRESA = EXTRA.EMPRESA "
     "WHERE RECDIS.EXTRA = 'S' and DESDIS.extra = 'S'");
 
 } // namespace
 
-DefinicaoGrade gradePoder() {
-    DefinicaoGrade g;
+TableDefinition gradePoder() {
+    TableDefinition g;
+    g.locate = Locate::KeyAndOldValues;
     g.table = QStringLiteral("TABPODER");
-    g.columns = {keyCol("PODER", ColumnType::Text, 2, "OR"), col("CODTCE", ColumnType::Text, 20, "OR  TCM"),
-                 showCol("NOME", ColumnType::Text, 60)};
-    g.selectSql = QStringLiteral("SELECT DISTINCT P.PODER, P.CODTCE, P.NOME FROM TABPODER P INNER JOIN DESDIS D "
-                                 "ON D.PODER = P.PODER WHERE D.EXTRA = 'N' ORDER BY 1, 3");
+    g.columns = {keyColumn("PODER", ColumnType::Text, 2, "OR"),
+                 column("CODTCE", ColumnType::Text, 20, "OR  TCM"),
+                 shownColumn("NOME", ColumnType::Text, 60)};
+    g.selectSql =
+        QStringLiteral("SELECT DISTINCT P.PODER, P.CODTCE, P.NOME FROM TABPODER P INNER JOIN DESDIS D "
+                       "ON D.PODER = P.PODER WHERE D.EXTRA = 'N' ORDER BY 1, 3");
     return g;
 }
 
-DefinicaoGrade gradeUOrcamentaria() {
-    DefinicaoGrade g;
+TableDefinition gradeUOrcamentaria() {
+    TableDefinition g;
+    g.locate = Locate::KeyAndOldValues;
     g.table = QStringLiteral("TABORGAO");
     // Shown: PODERTCE, ORGAO, CODTCE, NOME; PODER completes the key.
-    g.columns = {showCol("PODERTCE", ColumnType::Text, 20, "OR"), keyCol("ORGAO", ColumnType::Text, 3, "UO"),
-                 col("CODTCE", ColumnType::Text, 20, "UO  TCM"), showCol("NOME", ColumnType::Text, 60),
-                 keyCol("PODER", ColumnType::Text, 2)};
+    g.columns = {shownColumn("PODERTCE", ColumnType::Text, 20, "OR"),
+                 keyColumn("ORGAO", ColumnType::Text, 3, "UO"),
+                 column("CODTCE", ColumnType::Text, 20, "UO  TCM"), shownColumn("NOME", ColumnType::Text, 60),
+                 keyColumn("PODER", ColumnType::Text, 2)};
     g.selectSql = unidadesOrcamentariasSql();
     return g;
 }
 
-DefinicaoGrade gradeUnidade() {
-    DefinicaoGrade g;
+TableDefinition gradeUnidade() {
+    TableDefinition g;
+    g.locate = Locate::KeyAndOldValues;
     g.table = QStringLiteral("TABUNIDADE");
     // Shown: ORGAO, UNIDADE, CODTCE, NOME, LEI_NUMERO, DT_LEI; PODER
     // completes the key.
-    g.columns = {keyCol("ORGAO", ColumnType::Text, 3, "OR"),
-                 keyCol("UNIDADE", ColumnType::Text, 2, "UO"),
-                 col("CODTCE", ColumnType::Text, 20, "UG TCM"),
-                 showCol("NOME", ColumnType::Text, 60),
-                 col("LEI_NUMERO", ColumnType::Integer, 10, " Nº LEI"),
-                 col("DT_LEI", ColumnType::Date, 10, " DATA LEI"),
-                 keyCol("PODER", ColumnType::Text, 2),
-                 showCol("PODERTCE", ColumnType::Text, 20),
-                 showCol("ORGAOTCE", ColumnType::Text, 20)};
-    g.selectSql = QStringLiteral(
-        "SELECT DISTINCT U.PODER, U.ORGAO, U.UNIDADE, U.NOME, U.CODTCE, P.CODTCE AS PODERTCE, O.CODTCE AS ORGAOTCE, "
-        "U.LEI_NUMERO, U.DT_LEI FROM TABUNIDADE U INNER JOIN TABPODER P ON P.PODER = U.PODER INNER JOIN TABORGAO O "
-        "ON O.PODER = U.PODER AND O.ORGAO = U.ORGAO INNER JOIN DESDIS D ON D.PODER = U.PODER AND D.ORGAO = U.ORGAO "
-        "AND D.UNIDADE = U.UNIDADE WHERE D.EXTRA = 'N' ORDER BY U.PODER, U.ORGAO, U.UNIDADE");
-    g.brancoComoNulo = {QStringLiteral("CODTCE")};
+    Column codTce = column("CODTCE", ColumnType::Text, 20, "UG TCM");
+    codTce.blankAsNull = true;
+    g.columns = {keyColumn("ORGAO", ColumnType::Text, 3, "OR"),
+                 keyColumn("UNIDADE", ColumnType::Text, 2, "UO"),
+                 codTce,
+                 shownColumn("NOME", ColumnType::Text, 60),
+                 column("LEI_NUMERO", ColumnType::Integer, 10, " Nº LEI"),
+                 column("DT_LEI", ColumnType::Date, 10, " DATA LEI"),
+                 keyColumn("PODER", ColumnType::Text, 2),
+                 shownColumn("PODERTCE", ColumnType::Text, 20),
+                 shownColumn("ORGAOTCE", ColumnType::Text, 20)};
+    g.selectSql =
+        QStringLiteral("SELECT DISTINCT U.PODER, U.ORGAO, U.UNIDADE, U.NOME, U.CODTCE, P.CODTCE AS PODERTCE, "
+                       "O.CODTCE AS ORGAOTCE, "
+                       "U.LEI_NUMERO, U.DT_LEI FROM TABUNIDADE U INNER JOIN TABPODER P ON P.PODER = U.PODER "
+                       "INNER JOIN TABORGAO O "
+                       "ON O.PODER = U.PODER AND O.ORGAO = U.ORGAO INNER JOIN DESDIS D ON D.PODER = U.PODER "
+                       "AND D.ORGAO = U.ORGAO "
+                       "AND D.UNIDADE = U.UNIDADE WHERE D.EXTRA = 'N' ORDER BY U.PODER, U.ORGAO, U.UNIDADE");
     return g;
 }
 
-DefinicaoGrade gradeContaCorrente() {
-    DefinicaoGrade g;
+TableDefinition gradeContaCorrente() {
+    TableDefinition g;
+    g.locate = Locate::KeyAndOldValues;
     g.table = QStringLiteral("DESCON");
-    g.columns = {col("ORGAO_TCE", ColumnType::Text, 3, "OR"),
-                 col("UNIDADE_TCE", ColumnType::Text, 2, "UO"),
-                 showCol("BANCO", ColumnType::Text, 3),
-                 showCol("AGENCIA", ColumnType::Text, 6),
-                 keyCol("CONTA", ColumnType::Text, 12),
-                 showCol("DTLAN", ColumnType::Date, 10),
-                 showCol("SALDOINICIAL", ColumnType::Double, 15),
-                 showCol("BALCO", ColumnType::Text, 6),
-                 showCol("DESCRICAO", ColumnType::Text, 16),
-                 showCol("EMPRESA", ColumnType::Integer, 6, "EMP"),
-                 showCol("NOME", ColumnType::Text, 80, "ENTIDADE"),
-                 showCol("TIPO", ColumnType::Text, 2)};
-    g.selectSql = QStringLiteral(
-        "SELECT C.ORGAO_TCE, C.UNIDADE_TCE, C.BANCO, C.AGENCIA, C.CONTA, C.DTLAN, C.SALDOINICIAL, C.TIPO, C.BALCO, "
-        "C.RECUR AS \"DESCRICAO\", C.EMPRESA, E.NOME FROM DESCON C INNER JOIN TABEMPRESA E ON E.EMPRESA = C.EMPRESA");
+    g.columns = {column("ORGAO_TCE", ColumnType::Text, 3, "OR"),
+                 column("UNIDADE_TCE", ColumnType::Text, 2, "UO"),
+                 shownColumn("BANCO", ColumnType::Text, 3),
+                 shownColumn("AGENCIA", ColumnType::Text, 6),
+                 keyColumn("CONTA", ColumnType::Text, 12),
+                 shownColumn("DTLAN", ColumnType::Date, 10),
+                 shownColumn("SALDOINICIAL", ColumnType::Double, 15),
+                 shownColumn("BALCO", ColumnType::Text, 6),
+                 shownColumn("DESCRICAO", ColumnType::Text, 16),
+                 shownColumn("EMPRESA", ColumnType::Integer, 6, "EMP"),
+                 shownColumn("NOME", ColumnType::Text, 80, "ENTIDADE"),
+                 shownColumn("TIPO", ColumnType::Text, 2)};
+    g.selectSql = QStringLiteral("SELECT C.ORGAO_TCE, C.UNIDADE_TCE, C.BANCO, C.AGENCIA, C.CONTA, C.DTLAN, "
+                                 "C.SALDOINICIAL, C.TIPO, C.BALCO, "
+                                 "C.RECUR AS \"DESCRICAO\", C.EMPRESA, E.NOME FROM DESCON C INNER JOIN "
+                                 "TABEMPRESA E ON E.EMPRESA = C.EMPRESA");
     return g;
 }
 
@@ -106,34 +99,38 @@ QString extraSql(bool somenteNaoPreenchidos) {
            QStringLiteral("ORDER BY EXTRA.BALCO");
 }
 
-DefinicaoGrade gradeExtra() {
-    DefinicaoGrade g;
+TableDefinition gradeExtra() {
+    TableDefinition g;
+    g.locate = Locate::KeyAndOldValues;
     g.table = QStringLiteral("EXTRA");
-    g.localizacao = Localizacao::PelaChave;
-    g.columns = {showCol("EMPRESA", ColumnType::Integer, 6),  keyCol("EXTRA", ColumnType::Integer, 8),
-                 col("BALCO_TCE", ColumnType::Text, 20),      showCol("DESCRICAO", ColumnType::Text, 80),
-                 showCol("BALCO", ColumnType::Text, 6),       showCol("CODLO", ColumnType::Text, 8),
-                 showCol("CODRE", ColumnType::Text, 13)};
+    g.locate = Locate::Key;
+    g.columns = {
+        shownColumn("EMPRESA", ColumnType::Integer, 6), keyColumn("EXTRA", ColumnType::Integer, 8),
+        column("BALCO_TCE", ColumnType::Text, 20),      shownColumn("DESCRICAO", ColumnType::Text, 80),
+        shownColumn("BALCO", ColumnType::Text, 6),      shownColumn("CODLO", ColumnType::Text, 8),
+        shownColumn("CODRE", ColumnType::Text, 13)};
     g.selectSql = extraSql(false);
     return g;
 }
 
 QString fonteRecursoSql(bool somenteNaoPreenchidos) {
     return QStringLiteral("SELECT * FROM FONGRUPO ") +
-           (somenteNaoPreenchidos ? QStringLiteral(" WHERE (FONGRUPOTCE = '' OR FONGRUPOTCE IS NULL) ") : QString()) +
+           (somenteNaoPreenchidos ? QStringLiteral(" WHERE (FONGRUPOTCE = '' OR FONGRUPOTCE IS NULL) ")
+                                  : QString()) +
            QStringLiteral(" ORDER BY FONGRUPO ");
 }
 
-DefinicaoGrade gradeFonteRecurso() {
-    DefinicaoGrade g;
+TableDefinition gradeFonteRecurso() {
+    TableDefinition g;
+    g.locate = Locate::KeyAndOldValues;
     g.table = QStringLiteral("FONGRUPO");
-    g.localizacao = Localizacao::PelaChave;
+    g.locate = Locate::Key;
     // The host's group code is the key other host tables refer to: shown,
     // not edited here.
-    Column desc = col("FONGRUPODESC", ColumnType::Text, 70);
+    Column desc = column("FONGRUPODESC", ColumnType::Text, 70);
     desc.required = true;
-    g.columns = {keyCol("FONGRUPO", ColumnType::Text, 3), col("FONGRUPOTCE", ColumnType::Text, 3), desc,
-                 col("FONTIPO", ColumnType::Integer, 6)};
+    g.columns = {keyColumn("FONGRUPO", ColumnType::Text, 3), column("FONGRUPOTCE", ColumnType::Text, 3), desc,
+                 column("FONTIPO", ColumnType::Integer, 6)};
     g.selectSql = fonteRecursoSql(false);
     return g;
 }
@@ -170,27 +167,29 @@ const CodeList& tiposEntidade() {
 TableDefinition orgaoSimTable() {
     TableDefinition t;
     t.table = QStringLiteral("TABEMPRESA");
-    Column nome = col("NOME", ColumnType::Text, 80, " ORGÃO ");
+    Column nome = column("NOME", ColumnType::Text, 80, " ORGÃO ");
     nome.required = true;
-    Column poder = col("PODER", ColumnType::Text, 2);
+    Column poder = column("PODER", ColumnType::Text, 2);
     poder.required = true;
     // The grid's columns first (EMPRESA, NOME, TIPO_TCE, CGC), then the rest.
-    t.columns = {keyCol("EMPRESA", ColumnType::Integer, 6, " COD."),
+    t.columns = {keyColumn("EMPRESA", ColumnType::Integer, 6, " COD."),
                  nome,
-                 col("TIPO_TCE", ColumnType::Integer, 2, " TIPO"),
-                 col("CGC", ColumnType::Text, 18, " CNPJ "),
-                 col("CODMUNTCE", ColumnType::Integer, 6),
-                 col("ENDERECO", ColumnType::Text, 60),
-                 col("BAIRRO", ColumnType::Text, 60),
-                 col("CEP", ColumnType::Text, 9),
-                 col("FONE", ColumnType::Text, 15),
-                 col("FAX", ColumnType::Text, 15),
-                 col("EMAIL_EMPRESA", ColumnType::Text, 20),
+                 column("TIPO_TCE", ColumnType::Integer, 2, " TIPO"),
+                 column("CGC", ColumnType::Text, 18, " CNPJ "),
+                 column("CODMUNTCE", ColumnType::Integer, 6),
+                 column("ENDERECO", ColumnType::Text, 60),
+                 column("BAIRRO", ColumnType::Text, 60),
+                 column("CEP", ColumnType::Text, 9),
+                 column("FONE", ColumnType::Text, 15),
+                 column("FAX", ColumnType::Text, 15),
+                 column("EMAIL_EMPRESA", ColumnType::Text, 20),
                  poder};
     t.selectSql = QStringLiteral(
-        "SELECT DISTINCT E.EMPRESA, E.CODMUNTCE, E.TIPO_TCE, E.CGC, E.NOME, E.ENDERECO, E.BAIRRO, E.CEP, E.FONE, "
+        "SELECT DISTINCT E.EMPRESA, E.CODMUNTCE, E.TIPO_TCE, E.CGC, E.NOME, E.ENDERECO, E.BAIRRO, E.CEP, "
+        "E.FONE, "
         "E.FAX, E.EMAIL_EMPRESA, E.PODER FROM TABEMPRESA E INNER JOIN DESDIS D ON D.EMPRESA = E.EMPRESA "
         "WHERE D.EXTRA = 'N' ORDER BY E.NOME");
+    t.order = QStringLiteral("NOME");
     return t;
 }
 
@@ -199,6 +198,7 @@ ListDefinition orgaoSimList() {
     l.select = QStringLiteral("SELECT DISTINCT E.EMPRESA, E.NOME, E.TIPO_TCE, E.CGC FROM TABEMPRESA E "
                               "INNER JOIN DESDIS D ON D.EMPRESA = E.EMPRESA WHERE D.EXTRA = 'N'");
     l.orderBy = QStringLiteral("ORDER BY E.NOME");
+    l.order = QStringLiteral("NOME");
     l.codeColumn = QStringLiteral("E.EMPRESA");
     l.nameColumn = QStringLiteral("E.NOME");
     const TableDefinition t = orgaoSimTable();
@@ -206,9 +206,22 @@ ListDefinition orgaoSimList() {
     return l;
 }
 
+TableDefinition empresasTable() {
+    const TableDefinition entidades = orgaoSimTable();
+    TableDefinition t;
+    t.columns = {columnOf(entidades, "EMPRESA", "ENTIDADE"), columnOf(entidades, "NOME", "NOME"),
+                 columnOf(entidades, "CODMUNTCE", "COD. MUNICÍPIO")};
+    for (Column& c : t.columns)
+        c.writable = false;
+    t.selectSql =
+        QStringLiteral("SELECT E.EMPRESA, E.NOME, E.CODMUNTCE FROM TABEMPRESA E ORDER BY E.EMPRESA");
+    return t;
+}
+
 QString poderesSql() {
-    return QStringLiteral("SELECT DISTINCT P.PODER, P.NOME FROM TABPODER P INNER JOIN DESDIS D ON D.PODER = P.PODER "
-                          "WHERE D.EXTRA = 'N' ORDER BY 1");
+    return QStringLiteral(
+        "SELECT DISTINCT P.PODER, P.NOME FROM TABPODER P INNER JOIN DESDIS D ON D.PODER = P.PODER "
+        "WHERE D.EXTRA = 'N' ORDER BY 1");
 }
 
 // ---- revenue budget unit -------------------------------------------------------
@@ -216,8 +229,8 @@ QString poderesSql() {
 TableDefinition unidadeReceitaTable() {
     TableDefinition t;
     t.table = QStringLiteral("CADCLI");
-    t.columns = {keyCol("CGC", ColumnType::Text, 18), showCol("CLNT1", ColumnType::Text, 80),
-                 col("TCECE_REC", ColumnType::Text, 10)};
+    t.columns = {keyColumn("CGC", ColumnType::Text, 18), shownColumn("CLNT1", ColumnType::Text, 80),
+                 column("TCECE_REC", ColumnType::Text, 10)};
     t.selectSql = QStringLiteral("SELECT C.CGC, C.CLNT1, C.TCECE_REC FROM CADCLI C");
     return t;
 }
@@ -231,9 +244,10 @@ QString unidadesOrcamentariasSql() {
 
 TableDefinition unidadesOrcamentariasTable() {
     TableDefinition t;
-    t.columns = {showCol("PODERTCE", ColumnType::Text, 20, "OR TCM"), showCol("CODTCE", ColumnType::Text, 20, "UO TCM"),
-                 showCol("NOME", ColumnType::Text, 60), showCol("PODER", ColumnType::Text, 2),
-                 showCol("ORGAO", ColumnType::Text, 3)};
+    t.columns = {shownColumn("PODERTCE", ColumnType::Text, 20, "OR TCM"),
+                 shownColumn("CODTCE", ColumnType::Text, 20, "UO TCM"),
+                 shownColumn("NOME", ColumnType::Text, 60), shownColumn("PODER", ColumnType::Text, 2),
+                 shownColumn("ORGAO", ColumnType::Text, 3)};
     t.selectSql = unidadesOrcamentariasSql();
     return t;
 }

@@ -11,8 +11,7 @@
 // UNIDADE), DESCON (CONTA), EXTRA (EXTRA), FONGRUPO (FONGRUPO), TABEMPRESA
 // (EMPRESA), CADCLI (CGC).
 #include "registers/gestores.h"
-#include "registers/gradecodigos.h"
-#include "registers/registertable.h"
+#include "registers/rowset.h"
 
 #include <QString>
 #include <optional>
@@ -22,12 +21,16 @@ namespace velm::registers {
 
 // ---- code-relationship grids ------------------------------------------------
 
-DefinicaoGrade gradePoder();          // TFSIMPoder
-DefinicaoGrade gradeUOrcamentaria();  // TFSIMUOrcamentaria
-DefinicaoGrade gradeUnidade();        // TFSIMUnidade
-DefinicaoGrade gradeContaCorrente();  // TFRMCCorrente
-DefinicaoGrade gradeExtra();          // TFrmRelacionaExtra
-DefinicaoGrade gradeFonteRecurso();   // TFrmRelacionaFonteRecurso
+// Key columns are never edited in the grids; the writable ones are. A row
+// changed meanwhile by someone else is refused (Locate::KeyAndOldValues),
+// but in the extra-budget and resource-source grids, which write by the key
+// alone.
+TableDefinition gradePoder();         // TFSIMPoder
+TableDefinition gradeUOrcamentaria(); // TFSIMUOrcamentaria
+TableDefinition gradeUnidade();       // TFSIMUnidade
+TableDefinition gradeContaCorrente(); // TFRMCCorrente
+TableDefinition gradeExtra();         // TFrmRelacionaExtra
+TableDefinition gradeFonteRecurso();  // TFrmRelacionaFonteRecurso
 
 // The extra-budget grid's statement, with or without the filter of the
 // accounts that have no court code yet.
@@ -47,6 +50,10 @@ ListDefinition orgaoSimList();
 // The powers with non-extra-budget allocations (PODER, NOME), for the
 // power's lookup box.
 QString poderesSql();
+
+// The entities of the entity lookup TFrmPesquisaEmpresa: EMPRESA
+// ("ENTIDADE"), NOME, CODMUNTCE ("COD. MUNICÍPIO"), by number.
+TableDefinition empresasTable();
 
 // ---- revenue budget unit (TFrmUnidadeReceita) --------------------------------
 

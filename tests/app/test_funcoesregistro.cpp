@@ -3,8 +3,8 @@
 #include "apptest.h"
 
 #include "app/funcoesregistro.h"
-#include "app/modeloregistro.h"
 #include "app/velmdbgrid.h"
+#include "registers/rowsetmodel.h"
 #include "support/fixture.h"
 
 #include <QCheckBox>
@@ -23,13 +23,16 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 using namespace velm;
 using namespace velm::app;
 
 namespace {
 
-QColor fundo(const QWidget* w) { return w->palette().color(QPalette::Base); }
+QColor fundo(const QWidget* w) {
+    return w->palette().color(QPalette::Base);
+}
 
 template <class W> W* novo(QWidget* pai, const char* nome, int tag = 0, const char* campo = nullptr) {
     auto* w = new W(pai);
@@ -77,12 +80,24 @@ TEST(ModosEdicao, MarcadoresDecidemOQueFicaLivreEmCadaModo) {
         QColor cor; // invalid: not checked
     };
     const Esperado edicao[] = {
-        {edCampo, true, kCorEditavel},     {edCampo66, false, kCorBloqueado}, {edCampo55, false, kCorBloqueado},
-        {edSolto, true, kCorEditavel},     {edBusca, false, kCorBloqueado},   {memo, true, kCorEditavel},
-        {data, true, kCorEditavel},        {cboCampo, true, kCorEditavel},    {check, true, {}},
-        {grupo, true, {}},                 {ajuda, true, {}},                 {speed, false, {}},
-        {inserir, false, {}},              {ok, true, {}},                    {morto, false, {}},
-        {grade, false, kCorBloqueado},     {grade99, false, kCorGradeClara},  {gradeLivre, true, kCorBloqueado},
+        {edCampo, true, kCorEditavel},
+        {edCampo66, false, kCorBloqueado},
+        {edCampo55, false, kCorBloqueado},
+        {edSolto, true, kCorEditavel},
+        {edBusca, false, kCorBloqueado},
+        {memo, true, kCorEditavel},
+        {data, true, kCorEditavel},
+        {cboCampo, true, kCorEditavel},
+        {check, true, {}},
+        {grupo, true, {}},
+        {ajuda, true, {}},
+        {speed, false, {}},
+        {inserir, false, {}},
+        {ok, true, {}},
+        {morto, false, {}},
+        {grade, false, kCorBloqueado},
+        {grade99, false, kCorGradeClara},
+        {gradeLivre, true, kCorBloqueado},
         {velm, false, {}},
     };
     for (const Esperado& e : edicao) {
@@ -98,19 +113,45 @@ TEST(ModosEdicao, MarcadoresDecidemOQueFicaLivreEmCadaModo) {
 
     DesabilitaEdicao(&tela);
     const Esperado navegacao[] = {
-        {edCampo, false, kCorBloqueado},   {edCampo66, false, kCorBloqueado}, {edCampo55, true, kCorEditavel},
-        {edSolto, false, kCorBloqueado},   {edBusca, true, kCorEditavel},     {memo, false, kCorBloqueado},
-        {data, false, kCorBloqueado},      {cboCampo, false, kCorBloqueado},  {cboSolto, false, kCorBloqueado},
-        {cboSolto55, true, kCorEditavel},  {check, false, {}},                {grupo, false, {}},
-        {ajuda, true, {}},                 {speed, true, {}},                 {inserir, true, {}},
-        {ok, false, {}},                   {morto, false, {}},                {grade, true, kCorEditavel},
-        {grade99, true, kCorGradeClara},   {gradeLivre, true, kCorEditavel},  {velm, true, {}},
+        {edCampo, false, kCorBloqueado},
+        {edCampo66, false, kCorBloqueado},
+        {edCampo55, true, kCorEditavel},
+        {edSolto, false, kCorBloqueado},
+        {edBusca, true, kCorEditavel},
+        {memo, false, kCorBloqueado},
+        {data, false, kCorBloqueado},
+        {cboCampo, false, kCorBloqueado},
+        {cboSolto, false, kCorBloqueado},
+        {cboSolto55, true, kCorEditavel},
+        {check, false, {}},
+        {grupo, false, {}},
+        {ajuda, true, {}},
+        {speed, true, {}},
+        {inserir, true, {}},
+        {ok, false, {}},
+        {morto, false, {}},
+        {grade, true, kCorEditavel},
+        {grade99, true, kCorGradeClara},
+        {gradeLivre, true, kCorEditavel},
+        {velm, true, {}},
     };
     for (const Esperado& e : navegacao) {
         EXPECT_EQ(e.w->isEnabled(), e.livre) << "navegação: " << e.w->objectName().toStdString();
         if (e.cor.isValid()) {
             EXPECT_EQ(fundo(e.w), e.cor) << "navegação: " << e.w->objectName().toStdString();
         }
+    }
+    // Locked, a control still shows its value legibly: its text against its
+    // grey meets the usual contrast for reading (4.5:1).
+    auto luminancia = [](const QColor& c) {
+        auto canal = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * canal(c.redF()) + 0.7152 * canal(c.greenF()) + 0.0722 * canal(c.blueF());
+    };
+    for (QWidget* w : std::initializer_list<QWidget*>{edCampo, edCampo66, memo, data, cboCampo, edSolto}) {
+        const QPalette p = w->palette();
+        const double a = luminancia(p.color(QPalette::Disabled, QPalette::Text));
+        const double b = luminancia(p.color(QPalette::Disabled, QPalette::Base));
+        EXPECT_GE((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05), 4.5) << w->objectName().toStdString();
     }
     // A plain combo box is left as browse mode set it.
     HabilitaEdicao(&tela);
@@ -136,28 +177,33 @@ TEST(TrataErroBanco, CadaPadraoMostraASuaMensagemNaOrdem) {
         QString erro;
         QStringList mensagens;
     };
-    const QString fk = QStringLiteral(
-        "violation of FOREIGN KEY constraint \"FK_FILHO_PAI\" on table \"FILHO\"");
+    const QString fk =
+        QStringLiteral("violation of FOREIGN KEY constraint \"FK_FILHO_PAI\" on table \"FILHO\"");
     const Caso casos[] = {
         {QStringLiteral("exception VALOR_MENOR_ANULADO\" saldo ficaria negativo"),
-         {QStringLiteral("Atenção!!! \n\nErro de checagem! Com essa alteração o valor poderá ficar negativo devido já "
-                         "existir uma anulação! \nA Operação será cancelada.\n\n Checagem:\nVALOR_MENOR_ANULADO\"")}},
+         {QStringLiteral(
+             "Atenção!!! \n\nErro de checagem! Com essa alteração o valor poderá ficar negativo devido já "
+             "existir uma anulação! \nA Operação será cancelada.\n\n Checagem:\nVALOR_MENOR_ANULADO\"")}},
         {fk,
-         {QStringLiteral("Atenção!!! \n\nExistem Registros que dependem do Registro que você está tentando alterar ou "
-                         "excluir...\nA Operação será cancelada.\n\n Erro de chave estrangeira:\nFK_FILHO_PAI\"")}},
+         {QStringLiteral(
+             "Atenção!!! \n\nExistem Registros que dependem do Registro que você está tentando alterar ou "
+             "excluir...\nA Operação será cancelada.\n\n Erro de chave estrangeira:\nFK_FILHO_PAI\"")}},
         {QStringLiteral("attempt to store duplicate value (visible to active transactions) in unique index "
                         "\"IDX_X\""),
-         {QStringLiteral("Atenção!!! \n\nViolação de Chave Primária! Registro já Existe...\n\nA Operação será "
-                         "cancelada.\nATTEMPT TO STORE DUPLICATE VALUE (VISIBLE TO ACTIVE TRANSACTIONS) IN UNIQUE "
-                         "INDEX \"IDX_X\"")}},
+         {QStringLiteral(
+             "Atenção!!! \n\nViolação de Chave Primária! Registro já Existe...\n\nA Operação será "
+             "cancelada.\nATTEMPT TO STORE DUPLICATE VALUE (VISIBLE TO ACTIVE TRANSACTIONS) IN UNIQUE "
+             "INDEX \"IDX_X\"")}},
         {QStringLiteral("Field 'CODIGO' must have a value"),
          {QStringLiteral("Atenção!!! \n\nCampo de Preencimento Obrigatório!!!\n\nFavor Informar um Valor")}},
         {QStringLiteral("Column unknown G.NOVA"),
-         {QStringLiteral("Atenção!!! \n\nCampo não encontrado na Tabela do Banco de Dados...\nEfetuar Atualização do "
-                         "TABDEF...\n\nPode ser Necessário Atualizar o Banco do Exercicio Anterior\n\nErro Campo Não "
-                         "Encontrado:COLUMN UNKNOWN G.NOVA")}},
+         {QStringLiteral(
+             "Atenção!!! \n\nCampo não encontrado na Tabela do Banco de Dados...\nEfetuar Atualização do "
+             "TABDEF...\n\nPode ser Necessário Atualizar o Banco do Exercicio Anterior\n\nErro Campo Não "
+             "Encontrado:COLUMN UNKNOWN G.NOVA")}},
         {QStringLiteral("arithmetic exception, numeric overflow, or string truncation"),
-         {QStringLiteral("Ocorreram Problemas...\narithmetic exception, numeric overflow, or string truncation")}},
+         {QStringLiteral(
+             "Ocorreram Problemas...\narithmetic exception, numeric overflow, or string truncation")}},
     };
     for (const Caso& c : casos) {
         test::Mensagens msgs;
@@ -186,11 +232,12 @@ TEST(TrataErroBanco, DeadlockMostraEEncerraMesmoComOutroPadrao) {
     ASSERT_EQ(msgs.exibidas.size(), 1u);
     EXPECT_EQ(msgs.exibidas[0].titulo, QStringLiteral("Atenção"));
     EXPECT_EQ(msgs.exibidas[0].tipo, QMessageBox::Warning);
-    EXPECT_EQ(msgs.exibidas[0].texto,
-              QStringLiteral("Ocorreram Problemas e o sistema será finalizado!\n\nTente novamente! Se persistir o "
-                             "problema entre em contato com seu representante ou suporte técnico, informando o "
-                             "problema abaixo.\n\nDescrição do problema: \n") +
-                  erro);
+    EXPECT_EQ(
+        msgs.exibidas[0].texto,
+        QStringLiteral("Ocorreram Problemas e o sistema será finalizado!\n\nTente novamente! Se persistir o "
+                       "problema entre em contato com seu representante ou suporte técnico, informando o "
+                       "problema abaixo.\n\nDescrição do problema: \n") +
+            erro);
     EXPECT_EQ(fim.vezes, 1);
 }
 
@@ -213,11 +260,11 @@ TEST(TrataErroBanco, BancoBloqueadoPerguntaAoBancoPorOutraConexao) {
     {
         test::Mensagens msgs;
         TrataErroBanco(QStringLiteral("Falha catastrófica"));
-        EXPECT_EQ(msgs.textos(),
-                  QStringList{QStringLiteral("Atenção!!! \n\nOperação não permitida, banco de dados bloqueado para "
-                                             "manutenção!\n\nA Operação será cancelada.\n\nUsuário responsável pelo "
-                                             "bloqueio: MARIA\nMensagem do usuário: Fechamento do mes\n\n"
-                                             "Erro:Falha catastrófica")});
+        EXPECT_EQ(msgs.textos(), QStringList{QStringLiteral(
+                                     "Atenção!!! \n\nOperação não permitida, banco de dados bloqueado para "
+                                     "manutenção!\n\nA Operação será cancelada.\n\nUsuário responsável pelo "
+                                     "bloqueio: MARIA\nMensagem do usuário: Fechamento do mes\n\n"
+                                     "Erro:Falha catastrófica")});
     }
     {
         // Unlocked: the text as received, alone.
@@ -233,7 +280,8 @@ TEST(TrataErroBanco, BancoBloqueadoPerguntaAoBancoPorOutraConexao) {
     msgs.exibidas.clear();
     TrataErroBanco(QStringLiteral("OPERAÇÃO NÃO PERMITIDA, BANCO DE DADOS BLOQUEADO!"));
     EXPECT_EQ(msgs.textos(),
-              QStringList{QStringLiteral("Ocorreram Problemas...\nOPERAÇÃO NÃO PERMITIDA, BANCO DE DADOS BLOQUEADO!")});
+              QStringList{QStringLiteral(
+                  "Ocorreram Problemas...\nOPERAÇÃO NÃO PERMITIDA, BANCO DE DADOS BLOQUEADO!")});
 }
 
 // ---------------------------------------------------------------- TVELMDBGrid
@@ -254,12 +302,12 @@ TEST(TVELMDBGrid, CoresOrdenacaoPeloTituloEMarcas) {
         c.key = chave;
         return c;
     };
-    def.columns = {coluna("ID", registers::ColumnType::Integer, true), coluna("NOME", registers::ColumnType::Text),
-                   coluna("MARCA", registers::ColumnType::Text)};
+    def.columns = {coluna("ID", registers::ColumnType::Integer, true),
+                   coluna("NOME", registers::ColumnType::Text), coluna("MARCA", registers::ColumnType::Text)};
     def.selectSql = QStringLiteral("SELECT * FROM T_MARCA ORDER BY ID");
-    registers::RegisterTable tabela(def);
+    registers::RowSet tabela(def);
     tabela.open(*fx.conn);
-    ModeloRegistro modelo(tabela);
+    registers::RowSetModel modelo(tabela);
     TVELMDBGrid grade;
     grade.setModel(&modelo);
     grade.resize(400, 200);

@@ -1,17 +1,19 @@
-// The register pattern: saving pending rows in one transaction, the managers
-// screen and its file import, the persons responsible for the submission.
+// The register screens: the managers screen and its file import, the
+// persons responsible for the submission (the row set under them is tested
+// in tests/registers).
 #include "apptest.h"
 
 #include "app/basedados.h"
 #include "app/funcoesregistro.h"
 #include "app/gestores.h"
-#include "app/modeloregistro.h"
 #include "app/pesquisaunidade.h"
 #include "app/responsaveis.h"
 #include "app/velmdbgrid.h"
+#include "app/vinculocampos.h"
 #include "core/cp1252.h"
 #include "registers/gestores.h"
 #include "support/fixture.h"
+#include "support/semeia.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -25,258 +27,12 @@
 
 using namespace velm;
 using namespace velm::app;
-using registers::RegisterTable;
 
 namespace {
 
-// Three host units: court codes unit/power/body 1/1/2 (CODLO "0201"),
-// 2/1/2 (CODLO "0202", extra-budget only) and 3/2/5 (CODLO "0501").
-void semeiaUnidades(test::Fixture& fx) {
-    fx.exec("INSERT INTO TABPODER (PODER, NOME, CODTCE) VALUES ('01', 'EXECUTIVO', '01')");
-    fx.exec("INSERT INTO TABPODER (PODER, NOME, CODTCE) VALUES ('02', 'LEGISLATIVO', '2')");
-    fx.exec("INSERT INTO TABORGAO (PODER, ORGAO, NOME, CODTCE) VALUES ('01', '02', 'GABINETE', '02')");
-    fx.exec("INSERT INTO TABORGAO (PODER, ORGAO, NOME, CODTCE) VALUES ('02', '05', 'CAMARA', '5')");
-    fx.exec("INSERT INTO TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODLO, CODTCE) VALUES "
-            "('01', '02', '01', 'GABINETE DO PREFEITO', '0201', '1')");
-    fx.exec("INSERT INTO TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODLO, CODTCE) VALUES "
-            "('01', '02', '02', 'FUNDO EXTRA', '0202', '2')");
-    fx.exec("INSERT INTO TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODLO, CODTCE) VALUES "
-            "('02', '05', '01', 'CAMARA MUNICIPAL', '0501', 'X3')");
-    fx.exec("INSERT INTO DESDIS (FICHA, EMPRESA, PODER, ORGAO, UNIDADE, EXTRA) VALUES (1, 1, '01', '02', '01', 'N')");
-    fx.exec("INSERT INTO DESDIS (FICHA, EMPRESA, PODER, ORGAO, UNIDADE, EXTRA) VALUES (2, 1, '01', '02', '02', 'S')");
-    fx.exec("INSERT INTO DESDIS (FICHA, EMPRESA, PODER, ORGAO, UNIDADE, EXTRA) VALUES (3, 2, '02', '05', '01', 'N')");
-}
-
-registers::Column coluna(const char* nome, registers::ColumnType tipo, int largura, bool chave = false) {
-    registers::Column c;
-    c.name = QString::fromLatin1(nome);
-    c.type = tipo;
-    c.width = largura;
-    c.key = chave;
-    c.required = chave;
-    return c;
-}
-
-db::ResultSet consulta(db::Connection& c, const QString& sql) {
-    db::Transaction tx = c.begin();
-    db::ResultSet rs = tx.query(sql);
-    tx.commit();
-    return rs;
-}
-
-QString gravaArquivo(const QTemporaryDir& dir, const char* nome, const QString& texto) {
-    const QString caminho = dir.filePath(QString::fromLatin1(nome));
-    QFile f(caminho);
-    f.open(QIODevice::WriteOnly);
-    f.write(cp1252::encode(texto));
-    return caminho;
-}
-
-// A managers file as record 101 writes it, with names holding commas.
-const QString kArquivoBom = QStringLiteral(
-    "101,057,2015,1,01,02,\"11111111111\",\"C\",\"J\",\"0000000001\",20150102,201501,\"SILVA, JOÃO DA\",0,00,1\r\n"
-    "101,057,2015,9,01,02,\"22222222222\",\"N\",\"E\",\"0000000002\",0,00,\"SOUZA, MARIA, FILHA\",0,03,0\r\n"
-    "101,057,2015,1,1,2,\"33333333333\",\"C\",\"J\",\"\",2015010,201501,\"PEREIRA \"\"PAI\"\" JOSE\",0,56,1\r\n");
+using test::consulta;
 
 } // namespace
-
-// ---------------------------------------------------------------- RegisterTable
-
-TEST(RegisterTable, LinhaRecusadaDesfazTudoEFicaPendente) {
-    test::Fixture fx;
-    fx.conn->executeImmediate(QStringLiteral("CREATE TABLE T_PAI (ID INTEGER NOT NULL, NOME VARCHAR(10), "
-                                             "CONSTRAINT PK_T_PAI PRIMARY KEY (ID))"));
-    fx.conn->executeImmediate(QStringLiteral("CREATE TABLE T_FILHO (ID INTEGER NOT NULL PRIMARY KEY, PAI INTEGER "
-                                             "CONSTRAINT FK_T_FILHO_PAI REFERENCES T_PAI (ID))"));
-    fx.exec("INSERT INTO T_PAI VALUES (1, 'UM')");
-    fx.exec("INSERT INTO T_PAI VALUES (2, 'DOIS')");
-    fx.exec("INSERT INTO T_FILHO VALUES (10, 1)");
-
-    registers::TableDefinition def;
-    def.table = QStringLiteral("T_PAI");
-    def.columns = {coluna("ID", registers::ColumnType::Integer, 4, true), coluna("NOME", registers::ColumnType::Text, 10)};
-    def.selectSql = QStringLiteral("SELECT * FROM T_PAI WHERE ID >= ? ORDER BY ID");
-    RegisterTable t(def);
-    t.open(*fx.conn, {1});
-    ASSERT_EQ(t.rowCount(), 2);
-
-    // A change that the database accepts, then an insert it refuses.
-    t.setValue(1, QStringLiteral("NOME"), db::Value(QStringLiteral("DOIS NOVO")));
-    const int nova = t.appendRow();
-    t.setValue(nova, QStringLiteral("ID"), db::Value(2));
-    t.setValue(nova, QStringLiteral("NOME"), db::Value(QStringLiteral("REPETIDO")));
-    ASSERT_EQ(t.pendingCount(), 2);
-    registers::ApplyResult r = t.apply(*fx.conn);
-    ASSERT_FALSE(r.ok);
-    ASSERT_TRUE(r.refusal);
-    EXPECT_EQ(r.refusal->row, nova);
-    EXPECT_EQ(r.refusal->state, registers::RowState::Inserted);
-    EXPECT_TRUE(r.refusal->message.contains(QStringLiteral("PK_T_PAI"))) << r.refusal->message.toStdString();
-    // Nothing half-saved: the accepted change was rolled back with the rest.
-    EXPECT_EQ(consulta(*fx.conn, "SELECT NOME FROM T_PAI WHERE ID = 2")[0][0].toString(), QStringLiteral("DOIS"));
-    EXPECT_EQ(consulta(*fx.conn, "SELECT COUNT(*) FROM T_PAI")[0][0].toInt(), 2);
-    // Both rows still pending, as typed.
-    EXPECT_EQ(t.pendingCount(), 2);
-    EXPECT_EQ(t.state(1), registers::RowState::Modified);
-    EXPECT_EQ(t.state(nova), registers::RowState::Inserted);
-    EXPECT_EQ(t.value(nova, QStringLiteral("ID")).toInt(), 2);
-
-    // The next apply, with the row corrected, saves both.
-    t.setValue(nova, QStringLiteral("ID"), db::Value(3));
-    r = t.apply(*fx.conn);
-    ASSERT_TRUE(r.ok) << r.refusal->message.toStdString();
-    EXPECT_EQ(r.modified, 1);
-    EXPECT_EQ(r.inserted, 1);
-    EXPECT_FALSE(t.hasPendingChanges());
-    EXPECT_EQ(consulta(*fx.conn, "SELECT NOME FROM T_PAI WHERE ID = 2")[0][0].toString(), QStringLiteral("DOIS NOVO"));
-    EXPECT_EQ(consulta(*fx.conn, "SELECT NOME FROM T_PAI WHERE ID = 3")[0][0].toString(), QStringLiteral("REPETIDO"));
-
-    // A refused deletion is cancelled: the row comes back, unchanged.
-    t.setValue(2, QStringLiteral("NOME"), db::Value(QStringLiteral("TRES")));
-    t.deleteRow(0); // ID 1 has a child row
-    ASSERT_EQ(t.rowCount(), 2);
-    r = t.apply(*fx.conn);
-    ASSERT_FALSE(r.ok);
-    EXPECT_EQ(r.refusal->state, registers::RowState::Deleted);
-    EXPECT_TRUE(r.refusal->message.contains(QStringLiteral("FK_T_FILHO_PAI")));
-    EXPECT_EQ(t.rowCount(), 3);
-    EXPECT_EQ(t.value(r.refusal->row, QStringLiteral("ID")).toInt(), 1);
-    EXPECT_EQ(t.pendingCount(), 1) << "the change of ID 3 stays pending";
-    EXPECT_EQ(consulta(*fx.conn, "SELECT NOME FROM T_PAI WHERE ID = 3")[0][0].toString(), QStringLiteral("REPETIDO"));
-    t.discardChanges();
-    EXPECT_FALSE(t.hasPendingChanges());
-}
-
-TEST(RegisterTable, PesquisaVaiComoParametro) {
-    test::Fixture fx;
-    fx.exec("INSERT INTO TCMCE_GEST (CODIGO, NOME) VALUES (1, 'ANA 50% MAIS')");
-    fx.exec("INSERT INTO TCMCE_GEST (CODIGO, NOME) VALUES (2, 'ANA 5 MAIS')");
-    fx.exec("INSERT INTO TCMCE_GEST (CODIGO, NOME) VALUES (3, 'O''BRIEN')");
-    const registers::ListDefinition def = registers::gestorList();
-    RegisterTable lista(registers::listTable(def));
-    auto busca = [&](registers::SearchBy by, const QString& texto) {
-        db::Params p;
-        lista.openSql(*fx.conn, registers::listSql(def, by, texto, &p), p);
-        QStringList codigos;
-        for (int i = 0; i < lista.rowCount(); ++i)
-            codigos << lista.value(i, 0).toString();
-        return codigos;
-    };
-    EXPECT_EQ(busca(registers::SearchBy::Description, QStringLiteral("   ")), (QStringList{"2", "1", "3"}));
-    EXPECT_EQ(busca(registers::SearchBy::Description, QStringLiteral("%")), QStringList{"1"}) << "no wildcards";
-    EXPECT_EQ(busca(registers::SearchBy::Description, QStringLiteral("O'B")), QStringList{"3"});
-    EXPECT_EQ(busca(registers::SearchBy::Description, QStringLiteral("ana")), QStringList{}) << "letter case as typed";
-    EXPECT_EQ(busca(registers::SearchBy::Code, QStringLiteral("2")), QStringList{"2"});
-    EXPECT_THROW(busca(registers::SearchBy::Code, QStringLiteral("1 OR 1=1")), db::DbError);
-}
-
-// ---------------------------------------------------------------- import
-
-TEST(ImportaGestores, ItensEntreAspasGuardamVirgulasEBrancos) {
-    EXPECT_EQ(registers::itensLinhaBas(QStringLiteral("101, \"A, B\",C D,,\"x\"\"y\",")),
-              (QStringList{"101", "A, B", "C", "D", "", "x\"y", ""}));
-}
-
-TEST(ImportaGestores, ArquivoBomGravaTudoNumaTransacao) {
-    test::Fixture fx;
-    semeiaUnidades(fx);
-    QTemporaryDir dir;
-    const registers::LeituraGestores l = registers::leArquivoGestores(gravaArquivo(dir, "GE201501.BAS", kArquivoBom));
-    ASSERT_FALSE(l.erro) << l.erro->mensagem().toStdString();
-    ASSERT_EQ(l.gestores.size(), 3u);
-    RegisterTable t(registers::gestorTable());
-    const registers::ApplyResult r = registers::importaGestores(*fx.conn, t, l.gestores);
-    ASSERT_TRUE(r.ok) << r.refusal->message.toStdString();
-    EXPECT_EQ(r.inserted, 3);
-
-    const db::ResultSet rs = consulta(
-        *fx.conn, "SELECT CODIGO, CODLO, CPF, INGRESSO, VINCULO, NOMEACAO, DT_INICIO, NOME, CARGO, TIPO, NUMEXP, "
-                  "DT_FIM FROM TCMCE_GEST ORDER BY CODIGO");
-    ASSERT_EQ(rs.size(), 3);
-    EXPECT_EQ(rs[0]["CODIGO"].toInt(), 1);
-    EXPECT_EQ(rs[0]["CODLO"].toString(), QStringLiteral("0201"));
-    EXPECT_EQ(rs[0]["CPF"].toString(), QStringLiteral("11111111111"));
-    EXPECT_EQ(rs[0]["NOMEACAO"].toString(), QStringLiteral("0000000001"));
-    EXPECT_EQ(rs[0]["DT_INICIO"].toDate(), QDate(2015, 1, 2));
-    EXPECT_EQ(rs[0]["NOME"].toString(), QStringLiteral("SILVA, JOÃO DA"));
-    EXPECT_EQ(rs[0]["CARGO"].toString(), QStringLiteral("00"));
-    EXPECT_EQ(rs[0]["TIPO"].toString(), QStringLiteral("1"));
-    EXPECT_TRUE(rs[0]["NUMEXP"].isNull());
-    EXPECT_TRUE(rs[0]["DT_FIM"].isNull());
-    // No unit with the court code 9: no CODLO. A date of 1 character: none.
-    EXPECT_TRUE(rs[1]["CODLO"].toString().isEmpty());
-    EXPECT_TRUE(rs[1]["DT_INICIO"].isNull());
-    EXPECT_EQ(rs[1]["NOME"].toString(), QStringLiteral("SOUZA, MARIA, FILHA"));
-    // Codes compared as numbers ("1" and "01"); a date of 7 characters: none.
-    EXPECT_EQ(rs[2]["CODLO"].toString(), QStringLiteral("0201"));
-    EXPECT_TRUE(rs[2]["DT_INICIO"].isNull());
-    EXPECT_EQ(rs[2]["NOME"].toString(), QStringLiteral("PEREIRA \"PAI\" JOSE"));
-    // The keys the database kept are in the rows.
-    EXPECT_EQ(t.value(2, QStringLiteral("CODIGO")).toInt(), 3);
-}
-
-TEST(ImportaGestores, LinhaRuimRecusaOArquivoETabelaFicaIgual) {
-    test::Fixture fx;
-    semeiaUnidades(fx);
-    fx.exec("INSERT INTO TCMCE_GEST (CODIGO, NOME) VALUES (7, 'JA CADASTRADO')");
-    QTemporaryDir dir;
-    struct Caso {
-        QString linha2;
-        int item;
-    };
-    const QString base = QStringLiteral("101,057,2015,1,01,02,\"1\",\"C\",\"J\",\"1\",%1,0,\"N\",0,00,1");
-    const Caso casos[] = {
-        {base.arg(QStringLiteral("20151340")), 10},
-        {base.arg(QStringLiteral("2015AB01")), 10},
-        {QStringLiteral("101,057,2015,1,X1,02,\"1\",\"C\",\"J\",\"1\",0,0,\"N\",0,00,1"), 4},
-        {QStringLiteral("101,057,2015,,01,02,\"1\",\"C\",\"J\",\"1\",0,0,\"N\",0,00,1"), 3},
-        {QStringLiteral("101,057,2015,1,01,02,\"1\",\"C\",\"J\",\"1\",0,0,\"N\",0"), -1},
-        {QStringLiteral("101,057,2015,1,01,02,\"1\",\"C\",\"J\",\"1\",0,0,\"%1\",0,00,1").arg(QString(41, 'A')), 12},
-    };
-    for (const Caso& c : casos) {
-        const QString texto = kArquivoBom.section(QStringLiteral("\r\n"), 0, 0) + QStringLiteral("\r\n") + c.linha2 +
-                              QStringLiteral("\r\n");
-        const registers::LeituraGestores l = registers::leArquivoGestores(gravaArquivo(dir, "GE.BAS", texto));
-        ASSERT_TRUE(l.erro) << c.linha2.toStdString();
-        EXPECT_TRUE(l.gestores.empty());
-        EXPECT_EQ(l.erro->linha, 2) << c.linha2.toStdString();
-        EXPECT_EQ(l.erro->item, c.item) << c.linha2.toStdString();
-        const QString m = l.erro->mensagem();
-        EXPECT_TRUE(m.startsWith(QStringLiteral("Erro ao importar arquivo.\nLinha 2"))) << m.toStdString();
-        if (c.item >= 0) {
-            EXPECT_TRUE(m.contains(QStringLiteral("item %1").arg(c.item))) << m.toStdString();
-        }
-    }
-    EXPECT_EQ(consulta(*fx.conn, "SELECT COUNT(*) FROM TCMCE_GEST")[0][0].toInt(), 1);
-}
-
-TEST(ImportaGestores, DuasImportacoesELinhasDigitadasNuncaColidem) {
-    test::Fixture fx;
-    semeiaUnidades(fx);
-    const registers::LeituraGestores l = registers::leGestores(cp1252::encode(kArquivoBom));
-    ASSERT_FALSE(l.erro);
-    RegisterTable t(registers::gestorTable());
-    ASSERT_TRUE(registers::importaGestores(*fx.conn, t, l.gestores).ok);
-    // Two rows typed on the screen (CODIGO 0) in one save.
-    t.open(*fx.conn, {-1});
-    for (int i = 0; i < 2; ++i) {
-        const int r = t.appendRow();
-        t.setValue(r, QStringLiteral("CODIGO"), db::Value(0));
-        t.setValue(r, QStringLiteral("NOME"), db::Value(QStringLiteral("DIGITADO")));
-    }
-    ASSERT_TRUE(t.apply(*fx.conn).ok);
-    ASSERT_TRUE(registers::importaGestores(*fx.conn, t, l.gestores).ok);
-    const db::ResultSet rs = consulta(*fx.conn, "SELECT COUNT(*), COUNT(DISTINCT CODIGO), MIN(CODIGO) FROM TCMCE_GEST");
-    EXPECT_EQ(rs[0][0].toInt(), 8);
-    EXPECT_EQ(rs[0][1].toInt(), 8);
-    EXPECT_GT(rs[0][2].toInt(), 0);
-    // The rows in memory hold the keys the database gave them.
-    QSet<qint64> chaves;
-    for (int i = 0; i < t.rowCount(); ++i)
-        chaves.insert(t.value(i, QStringLiteral("CODIGO")).toInt());
-    EXPECT_EQ(chaves.size(), 3);
-    EXPECT_FALSE(chaves.contains(1));
-}
 
 // ---------------------------------------------------------------- screens
 
@@ -286,7 +42,7 @@ struct TelaComBanco {
     std::unique_ptr<db::Connection> verifica;
     Tdm dm{HostConfig(QDir::tempPath(), QString())};
     TelaComBanco() {
-        semeiaUnidades(fx);
+        test::semeiaUnidades(fx);
         verifica = db::Connection::open(test::embeddedAdmin(fx.path));
         dm.defineConexao(std::move(fx.conn));
     }
@@ -352,7 +108,8 @@ TEST(TfrmGestores, InserirAlterarOkEModos) {
     tela.BitOk->click();
     EXPECT_FALSE(tela.emEdicao());
     EXPECT_FALSE(tela.edNome->isEnabled());
-    db::ResultSet rs = b.consulta("SELECT CODIGO, CODLO, NOME, VINCULO, TIPO, DT_INICIO, DT_FIM, INGRESSO FROM TCMCE_GEST");
+    db::ResultSet rs =
+        b.consulta("SELECT CODIGO, CODLO, NOME, VINCULO, TIPO, DT_INICIO, DT_FIM, INGRESSO FROM TCMCE_GEST");
     ASSERT_EQ(rs.size(), 1);
     EXPECT_GT(rs[0]["CODIGO"].toInt(), 0) << "the database gives the typed row a key";
     EXPECT_EQ(rs[0]["CODLO"].toString(), QStringLiteral("0201"));
@@ -369,7 +126,8 @@ TEST(TfrmGestores, InserirAlterarOkEModos) {
     tela.edNome->setText(QStringLiteral("OUTRO"));
     tela.BitCancelar->click();
     EXPECT_EQ(tela.edNome->text(), QStringLiteral("JOSE DA SILVA, FILHO"));
-    EXPECT_EQ(b.consulta("SELECT NOME FROM TCMCE_GEST")[0][0].toString(), QStringLiteral("JOSE DA SILVA, FILHO"));
+    EXPECT_EQ(b.consulta("SELECT NOME FROM TCMCE_GEST")[0][0].toString(),
+              QStringLiteral("JOSE DA SILVA, FILHO"));
 
     // Search by description and by code, then a double click loads the row.
     tela.edPesquisa->setText(QStringLiteral("SILVA"));
@@ -413,7 +171,8 @@ TEST(TfrmGestores, GravacaoRecusadaMostraAMensagemENadaFicaMeioGravado) {
     ASSERT_EQ(msgs.exibidas.size(), 1u);
     EXPECT_EQ(msgs.exibidas[0].titulo, QStringLiteral("Erro"));
     EXPECT_TRUE(msgs.exibidas[0].texto.startsWith(QStringLiteral("Ocorreram Problemas...\n")));
-    EXPECT_TRUE(msgs.exibidas[0].texto.contains(QStringLiteral("CK_GEST_CPF"))) << msgs.exibidas[0].texto.toStdString();
+    EXPECT_TRUE(msgs.exibidas[0].texto.contains(QStringLiteral("CK_GEST_CPF")))
+        << msgs.exibidas[0].texto.toStdString();
     // Nothing saved; the row is still pending, with what was typed on screen.
     EXPECT_EQ(b.consulta("SELECT COUNT(*) FROM TCMCE_GEST")[0][0].toInt(), 0);
     EXPECT_EQ(tela.registro().pendingCount(), 1);
@@ -434,8 +193,9 @@ TEST(TfrmGestores, GravacaoRecusadaMostraAMensagemENadaFicaMeioGravado) {
     tela.edNome->setText(QStringLiteral("SEM CODIGO"));
     tela.BitOk->click();
     ASSERT_EQ(msgs.exibidas.size(), 2u);
-    EXPECT_EQ(msgs.exibidas[1].texto,
-              QStringLiteral("Atenção!!! \n\nCampo de Preencimento Obrigatório!!!\n\nFavor Informar um Valor"));
+    EXPECT_EQ(
+        msgs.exibidas[1].texto,
+        QStringLiteral("Atenção!!! \n\nCampo de Preencimento Obrigatório!!!\n\nFavor Informar um Valor"));
     EXPECT_EQ(b.consulta("SELECT COUNT(*) FROM TCMCE_GEST")[0][0].toInt(), 1);
     // Browse mode again: Cancelar is locked until Alterar resumes the row.
     EXPECT_FALSE(tela.BitCancelar->isEnabled());
@@ -477,24 +237,29 @@ TEST(TfrmGestores, PesquisaDeUnidadeEImportacao) {
 
     // A bad file: its line and item named, the table unchanged.
     QTemporaryDir dir;
-    const QString ruim = gravaArquivo(dir, "GE201502.BAS",
-                                      kArquivoBom + QStringLiteral("101,057,2015,1,01,02,\"4\",\"C\",\"J\",\"4\","
-                                                                   "20150230,201502,\"X\",0,00,1\r\n"));
+    const QString ruim = test::gravaTexto(dir, "GE201502.BAS",
+                                          test::kArquivoGestores +
+                                              QStringLiteral("101,057,2015,1,01,02,\"4\",\"C\",\"J\",\"4\","
+                                                             "20150230,201502,\"X\",0,00,1\r\n"));
     msgs.exibidas.clear();
     tela.escolheArquivo = [&] { return ruim; };
     tela.RzBitBtn1->click();
     ASSERT_EQ(msgs.exibidas.size(), 1u);
-    EXPECT_TRUE(msgs.exibidas[0].texto.contains(QStringLiteral("Linha 4, item 10"))) << msgs.exibidas[0].texto.toStdString();
+    EXPECT_TRUE(msgs.exibidas[0].texto.contains(QStringLiteral("Linha 4, item 10")))
+        << msgs.exibidas[0].texto.toStdString();
     EXPECT_EQ(b.consulta("SELECT COUNT(*) FROM TCMCE_GEST")[0][0].toInt(), 0);
 
     // A good file.
     msgs.exibidas.clear();
-    EXPECT_TRUE(tela.importaArquivo(gravaArquivo(dir, "GE201501.BAS", kArquivoBom)));
-    EXPECT_EQ(msgs.textos(), QStringList{QStringLiteral("O Arquivo foi Importado com Sucesso!")});
+    EXPECT_TRUE(tela.importaArquivo(test::gravaTexto(dir, "GE201501.BAS", test::kArquivoGestores)));
+    EXPECT_EQ(msgs.textos(),
+              QStringList{QStringLiteral(
+                  "O Arquivo foi Importado com Sucesso!\nCodificação do arquivo: Windows-1252")});
     EXPECT_EQ(b.consulta("SELECT COUNT(*) FROM TCMCE_GEST")[0][0].toInt(), 3);
     EXPECT_EQ(tela.pnlStatus->text(), QStringLiteral(".: 3 Registros encontrados."));
     EXPECT_EQ(tela.modeloLista()->index(0, 1).data().toString(), QStringLiteral("PEREIRA \"PAI\" JOSE"));
-    EXPECT_EQ(tela.modeloLista()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral(" DT INÍCIO"));
+    EXPECT_EQ(tela.modeloLista()->headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QStringLiteral(" DT INÍCIO"));
 }
 
 TEST(TfrmResponsaveis, TabelaVaziaGanhaALinhaUm) {

@@ -7,7 +7,6 @@
 #include "app/basedados.h"
 #include "app/caminhonotas.h"
 #include "app/importaxml.h"
-#include "app/modeloregistro.h"
 #include "app/orgaosim.h"
 #include "app/pesquisatce.h"
 #include "app/pesquisaunidade.h"
@@ -16,9 +15,11 @@
 #include "app/relacionamentos.h"
 #include "app/unidadereceita.h"
 #include "app/velmdbgrid.h"
+#include "app/vinculocampos.h"
 #include "core/cp1252.h"
 #include "registers/relacionamentos.h"
 #include "support/fixture.h"
+#include "support/semeia.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,34 +36,7 @@ using namespace velm::app;
 
 namespace {
 
-db::ResultSet consulta(db::Connection& c, const QString& sql) {
-    db::Transaction tx = c.begin();
-    db::ResultSet rs = tx.query(sql);
-    tx.commit();
-    return rs;
-}
-
-// Two powers; host bodies 01/02 and 02/02 (the same body code under two
-// powers) and 01/03 (extra-budget allocations only); units 01 of 01/02 and
-// 01 of 02/02 (the same unit code under two bodies).
-void semeia(test::Fixture& fx) {
-    fx.exec("INSERT INTO CADCLI (CGC, CLNT1, MEXER, TCECE_REC) VALUES ('07123456000189', 'PREFEITURA', 2015, NULL)");
-    fx.exec("INSERT INTO TABEMPRESA (EMPRESA, NOME, PODER, BAIRRO) VALUES (1, 'PREFEITURA MUNICIPAL', '01', 'CENTRO')");
-    fx.exec("INSERT INTO TABEMPRESA (EMPRESA, NOME, PODER, BAIRRO) VALUES (2, 'CAMARA MUNICIPAL', '02', 'CENTRO')");
-    fx.exec("INSERT INTO TABEMPRESA (EMPRESA, NOME, PODER) VALUES (3, 'SEM DOTACAO', '01')");
-    fx.exec("INSERT INTO TABPODER (PODER, NOME, CODTCE) VALUES ('01', 'EXECUTIVO', '1')");
-    fx.exec("INSERT INTO TABPODER (PODER, NOME, CODTCE) VALUES ('02', 'LEGISLATIVO', '2')");
-    fx.exec("INSERT INTO TABORGAO (PODER, ORGAO, NOME, CODTCE) VALUES ('01', '02', 'GABINETE', '3')");
-    fx.exec("INSERT INTO TABORGAO (PODER, ORGAO, NOME, CODTCE) VALUES ('02', '02', 'CAMARA', NULL)");
-    fx.exec("INSERT INTO TABORGAO (PODER, ORGAO, NOME, CODTCE) VALUES ('01', '03', 'SO EXTRA', NULL)");
-    fx.exec("INSERT INTO TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODLO, CODTCE) VALUES "
-            "('01', '02', '01', 'GABINETE DO PREFEITO', '0201', '7')");
-    fx.exec("INSERT INTO TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODLO, CODTCE) VALUES "
-            "('02', '02', '01', 'MESA DA CAMARA', '0501', '8')");
-    fx.exec("INSERT INTO DESDIS (FICHA, EMPRESA, PODER, ORGAO, UNIDADE, EXTRA) VALUES (1, 1, '01', '02', '01', 'N')");
-    fx.exec("INSERT INTO DESDIS (FICHA, EMPRESA, PODER, ORGAO, UNIDADE, EXTRA) VALUES (2, 2, '02', '02', '01', 'N')");
-    fx.exec("INSERT INTO DESDIS (FICHA, EMPRESA, PODER, ORGAO, UNIDADE, EXTRA) VALUES (3, 1, '01', '03', '01', 'S')");
-}
+using test::consulta;
 
 struct Banco {
     test::PastaProgramaTeste pasta;
@@ -70,68 +44,29 @@ struct Banco {
     std::unique_ptr<db::Connection> verifica;
     Tdm dm{HostConfig(pasta.path(), QString())};
     Banco() {
-        semeia(fx);
+        test::semeiaRelacionamentos(fx);
         verifica = db::Connection::open(test::embeddedAdmin(fx.path));
         dm.defineConexao(std::move(fx.conn));
     }
     db::ResultSet consulta(const QString& sql) { return ::consulta(*verifica, sql); }
     // Transactions still open on the screens' connection.
     int transacoesDaTela() {
-        const qint64 id = ::consulta(dm.Conexao(), "SELECT CURRENT_CONNECTION FROM RDB$DATABASE")[0][0].toInt();
-        return int(consulta(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = %1")
-                                .arg(id))[0][0]
-                       .toInt());
+        const qint64 id =
+            ::consulta(dm.Conexao(), "SELECT CURRENT_CONNECTION FROM RDB$DATABASE")[0][0].toInt();
+        return int(
+            consulta(QStringLiteral("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = %1")
+                         .arg(id))[0][0]
+                .toInt());
     }
 };
 
-int linhaDe(const registers::GradeCodigos& g, const QString& coluna, const QString& valor) {
+int linhaDe(const registers::RowSet& g, const QString& coluna, const QString& valor) {
     for (int i = 0; i < g.rowCount(); ++i)
         if (g.value(i, coluna).toString() == valor) return i;
     return -1;
 }
 
 } // namespace
-
-TEST(GradeCodigos, EscreveCadaLinhaPelaChaveInteira) {
-    Banco b;
-    registers::GradeCodigos g(registers::gradeUnidade());
-    g.open(b.dm.Conexao());
-    ASSERT_EQ(g.rowCount(), 2);
-    // Unit "01" exists under two bodies and two powers: only the row edited changes.
-    const int gabinete = linhaDe(g, "NOME", "GABINETE DO PREFEITO");
-    ASSERT_GE(gabinete, 0);
-    EXPECT_FALSE(g.setValue(gabinete, "UNIDADE", db::Value("09"))) << "the key is not edited";
-    g.setValue(gabinete, "CODTCE", db::Value("   "));
-    g.setValue(gabinete, "LEI_NUMERO", db::Value(qint64(123)));
-    EXPECT_EQ(g.pendingCount(), 1);
-    const registers::ResultadoGrade r = g.apply(b.dm.Conexao());
-    ASSERT_TRUE(r.ok);
-    EXPECT_EQ(r.gravadas, 1);
-    const db::ResultSet rs = b.consulta("SELECT PODER, CODTCE, LEI_NUMERO FROM TABUNIDADE ORDER BY PODER");
-    EXPECT_TRUE(rs[0]["CODTCE"].isNull()) << "blanks are stored as null";
-    EXPECT_EQ(rs[0]["LEI_NUMERO"].toInt(), 123);
-    EXPECT_EQ(rs[1]["CODTCE"].toString(), QStringLiteral("8"));
-    EXPECT_TRUE(rs[1]["LEI_NUMERO"].isNull());
-    EXPECT_FALSE(g.hasPendingChanges());
-}
-
-TEST(GradeCodigos, ContaListadaDuasVezesEhGravadaUmaVez) {
-    Banco b;
-    b.verifica->executeImmediate("INSERT INTO EXTRA (EXTRA, EMPRESA, BALCO, DESCRICAO) VALUES (5, 1, '21101', 'INSS')");
-    for (int f : {10, 11}) {
-        b.verifica->executeImmediate(
-            QStringLiteral("INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, FICHA_EXTRA) VALUES (%1, 1, 'S', 5)").arg(f));
-    }
-    b.verifica->executeImmediate("INSERT INTO RECDIS (FICHA, EMPRESA, EXTRA, FICHA_EXTRA) VALUES (10, 1, 'S', 5)");
-    registers::GradeCodigos g(registers::gradeExtra());
-    g.open(b.dm.Conexao());
-    ASSERT_EQ(g.rowCount(), 2);
-    g.setValue(1, "BALCO_TCE", db::Value("100000101"));
-    EXPECT_EQ(g.value(0, "BALCO_TCE").toString(), QStringLiteral("100000101")) << "both rows show the account";
-    EXPECT_EQ(g.pendingCount(), 1);
-    ASSERT_TRUE(g.apply(b.dm.Conexao()).ok);
-    EXPECT_EQ(b.consulta("SELECT BALCO_TCE FROM EXTRA")[0][0].toString(), QStringLiteral("100000101"));
-}
 
 TEST(TFSIMUOrcamentaria, SalvaERecusaSemDeixarNadaMeioGravado) {
     Banco b;
@@ -145,8 +80,9 @@ TEST(TFSIMUOrcamentaria, SalvaERecusaSemDeixarNadaMeioGravado) {
     TFSIMUOrcamentaria tela(b.dm);
     tela.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tela));
-    EXPECT_EQ(tela.windowTitle(),
-              QStringLiteral("Relacionamento de Códigos para Unidades Orçamentárias - Arquivo \"UO.BAS - 104\""));
+    EXPECT_EQ(
+        tela.windowTitle(),
+        QStringLiteral("Relacionamento de Códigos para Unidades Orçamentárias - Arquivo \"UO.BAS - 104\""));
     EXPECT_EQ(tela.lblTitulo->text(), QStringLiteral("  UNIDADES ORÇAMENTÁRIAS"));
     // Bodies without non-extra-budget allocations are not listed; PODER is hidden.
     ASSERT_EQ(tela.grade().rowCount(), 2);
@@ -191,8 +127,8 @@ TEST(TFSIMUOrcamentaria, SalvaERecusaSemDeixarNadaMeioGravado) {
     EXPECT_EQ(rs[1]["CODTCE"].toString(), QStringLiteral("05"));
     EXPECT_EQ(b.transacoesDaTela(), 0);
     EXPECT_EQ(tela.grade().pendingCount(), 2);
-    EXPECT_FALSE(tela.grade().recusa(gabinete).isEmpty());
-    EXPECT_TRUE(tela.grade().recusa(camara).isEmpty());
+    EXPECT_FALSE(tela.grade().refusal(gabinete).isEmpty());
+    EXPECT_TRUE(tela.grade().refusal(camara).isEmpty());
     EXPECT_EQ(tela.linhaAtual(), gabinete) << "the refused row is shown";
     EXPECT_FALSE(m->data(m->index(gabinete, 2), Qt::ToolTipRole).toString().isEmpty());
 
@@ -311,7 +247,8 @@ TEST(TfrmOrgaoSIM, AlteraSoAEntidadeMostrada) {
     QTest::keyClicks(tela.edFone, QStringLiteral("33334444"));
     tela.BitOk->click();
     EXPECT_TRUE(msgs.exibidas.empty()) << msgs.textos().join(" | ").toStdString();
-    const db::ResultSet rs = b.consulta("SELECT EMPRESA, BAIRRO, TIPO_TCE, FONE FROM TABEMPRESA ORDER BY EMPRESA");
+    const db::ResultSet rs =
+        b.consulta("SELECT EMPRESA, BAIRRO, TIPO_TCE, FONE FROM TABEMPRESA ORDER BY EMPRESA");
     EXPECT_EQ(rs[0]["BAIRRO"].toString(), QStringLiteral("ALDEOTA"));
     EXPECT_EQ(rs[0]["TIPO_TCE"].toInt(), 10);
     EXPECT_EQ(rs[0]["FONE"].toString(), QStringLiteral("(  )3333-4444"));
@@ -341,7 +278,8 @@ TEST(TFrmPesquisaTCE, InsereSalvaExportaEImporta) {
         m->setData(m->index(0, 1), QStringLiteral("Repasse do Duodecimo"));
         // Double-clicking while inserting does not select.
         emit tela.grdTabela->doubleClicked(m->index(0, 0));
-        EXPECT_EQ(msgs.textos(), QStringList{QStringLiteral("Existe um registro sendo inserido. Verifique!")});
+        EXPECT_EQ(msgs.textos(),
+                  QStringList{QStringLiteral("Existe um registro sendo inserido. Verifique!")});
         EXPECT_TRUE(tela.isVisible());
         tela.BitInserir->click();
         m->setData(m->index(1, 0), QStringLiteral("100000101"));
@@ -362,12 +300,15 @@ TEST(TFrmPesquisaTCE, InsereSalvaExportaEImporta) {
         msgs.exibidas.clear();
         tela.BitGerarTXT->click();
         ASSERT_EQ(msgs.exibidas.size(), 1u);
-        EXPECT_TRUE(msgs.exibidas[0].texto.startsWith(QStringLiteral("Arquivo TXT criado com Sucesso!\nGravado na Pasta: ")));
+        EXPECT_TRUE(msgs.exibidas[0].texto.startsWith(
+            QStringLiteral("Arquivo TXT criado com Sucesso!\nGravado na Pasta: ")));
         QFile txt(tela.arquivoTexto());
         ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
         const QList<QByteArray> linhas = txt.readAll().split('\n');
         ASSERT_EQ(linhas.size(), 3);
-        EXPECT_EQ(linhas[0], cp1252::encode(QStringLiteral("100000101           Consignações").leftJustified(270)) + "\r");
+        EXPECT_EQ(linhas[0],
+                  cp1252::encode(QStringLiteral("100000101           Consignações").leftJustified(270)) +
+                      "\r");
 
         tela.grdTabela->setCurrentIndex(m->index(1, 0));
         tela.BitSelecionar->click();
@@ -392,7 +333,8 @@ TEST(TFrmPesquisaTCE, InsereSalvaExportaEImporta) {
     importa.PathXML = xml;
     EXPECT_FALSE(importa.BitOkClick());
     ASSERT_EQ(msgs.exibidas.size(), 1u);
-    EXPECT_TRUE(msgs.exibidas[0].texto.contains(QStringLiteral("Linha 2"))) << msgs.exibidas[0].texto.toStdString();
+    EXPECT_TRUE(msgs.exibidas[0].texto.contains(QStringLiteral("Linha 2")))
+        << msgs.exibidas[0].texto.toStdString();
     ASSERT_TRUE(antes.open(QIODevice::ReadOnly));
     EXPECT_EQ(antes.readAll(), conteudo);
     antes.close();
@@ -432,21 +374,28 @@ TEST(TfrmCaminhoNotas, GravaBlocoNotasSemTocarNoResto) {
     EXPECT_EQ(msgs.textos(), QStringList{QStringLiteral("Parâmetro Salvo Com Sucesso!")});
     IniFile lido(ini);
     ASSERT_TRUE(lido.load());
-    EXPECT_EQ(lido.readString("TCMCE", "BLOCO_NOTAS"), QStringLiteral("C:\\Program Files\\Notepad++\\notepad++.exe"));
+    EXPECT_EQ(lido.readString("TCMCE", "BLOCO_NOTAS"),
+              QStringLiteral("C:\\Program Files\\Notepad++\\notepad++.exe"));
     EXPECT_EQ(lido.readString("TCMCE", "MUNICIPIO"), QStringLiteral("057"));
 }
 
 TEST(TFrmRelacionaExtra, F2EscolheNaTabelaDoTribunalECoresPelosDigitos) {
     Banco b;
-    const char* ext = "INSERT INTO EXTRA (EXTRA, EMPRESA, BALCO, BALCO_TCE, DESCRICAO) VALUES (%1, 1, '%2', %3, '%4')";
+    const char* ext =
+        "INSERT INTO EXTRA (EXTRA, EMPRESA, BALCO, BALCO_TCE, DESCRICAO) VALUES (%1, 1, '%2', %3, '%4')";
     b.verifica->executeImmediate(QString::fromLatin1(ext).arg(1).arg("21101").arg("NULL").arg("INSS"));
-    b.verifica->executeImmediate(QString::fromLatin1(ext).arg(2).arg("21102").arg("'1.0000.0102'").arg("ISS"));
+    b.verifica->executeImmediate(
+        QString::fromLatin1(ext).arg(2).arg("21102").arg("'1.0000.0102'").arg("ISS"));
     b.verifica->executeImmediate(QString::fromLatin1(ext).arg(3).arg("21103").arg("'999'").arg("OUTRA"));
     for (int f = 1; f <= 3; ++f) {
         b.verifica->executeImmediate(
-            QStringLiteral("INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, FICHA_EXTRA) VALUES (%1, 1, 'S', %2)").arg(100 + f).arg(f));
+            QStringLiteral("INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, FICHA_EXTRA) VALUES (%1, 1, 'S', %2)")
+                .arg(100 + f)
+                .arg(f));
         b.verifica->executeImmediate(
-            QStringLiteral("INSERT INTO RECDIS (FICHA, EMPRESA, EXTRA, FICHA_EXTRA) VALUES (%1, 1, 'S', %2)").arg(100 + f).arg(f));
+            QStringLiteral("INSERT INTO RECDIS (FICHA, EMPRESA, EXTRA, FICHA_EXTRA) VALUES (%1, 1, 'S', %2)")
+                .arg(100 + f)
+                .arg(f));
     }
     registers::TabelaTCE tabela;
     tabela.linhas = {{"100000101", "INSS"}, {"100000102", "ISS"}};
@@ -485,14 +434,17 @@ TEST(TFrmRelacionaExtra, F2EscolheNaTabelaDoTribunalECoresPelosDigitos) {
     EXPECT_EQ(tela.grade().value(0, codigo).toString(), QStringLiteral("100000101"));
     tela.BitSalvar->click();
     EXPECT_EQ(msgs.textos(), QStringList{QStringLiteral("Informações Salvas Com Sucesso!")});
-    EXPECT_EQ(b.consulta("SELECT BALCO_TCE FROM EXTRA WHERE EXTRA = 1")[0][0].toString(), QStringLiteral("100000101"));
+    EXPECT_EQ(b.consulta("SELECT BALCO_TCE FROM EXTRA WHERE EXTRA = 1")[0][0].toString(),
+              QStringLiteral("100000101"));
     EXPECT_EQ(tela.grade().rowCount(), 0) << "reloaded: no account left without a code";
 }
 
 TEST(TFrmRelacionaFonteRecurso, ChaveDoHostNaoEhEditada) {
     Banco b;
-    b.verifica->executeImmediate("INSERT INTO FONGRUPO (FONGRUPO, FONGRUPOTCE, FONGRUPODESC, FONTIPO) VALUES ('001', NULL, 'RECURSOS ORDINARIOS', 1)");
-    b.verifica->executeImmediate("INSERT INTO FONGRUPO (FONGRUPO, FONGRUPOTCE, FONGRUPODESC, FONTIPO) VALUES ('002', 'B', 'SAUDE', 1)");
+    b.verifica->executeImmediate("INSERT INTO FONGRUPO (FONGRUPO, FONGRUPOTCE, FONGRUPODESC, FONTIPO) VALUES "
+                                 "('001', NULL, 'RECURSOS ORDINARIOS', 1)");
+    b.verifica->executeImmediate("INSERT INTO FONGRUPO (FONGRUPO, FONGRUPOTCE, FONGRUPODESC, FONTIPO) VALUES "
+                                 "('002', 'B', 'SAUDE', 1)");
     test::Mensagens msgs;
     TFrmRelacionaFonteRecurso tela(b.dm);
     tela.show();
@@ -517,5 +469,6 @@ TEST(TFrmRelacionaFonteRecurso, ChaveDoHostNaoEhEditada) {
     ASSERT_EQ(msgs.exibidas.size(), 1u);
     EXPECT_EQ(msgs.exibidas[0].texto, QStringLiteral("Alteração Salva Com Sucesso!"));
     EXPECT_EQ(msgs.exibidas[0].titulo, QStringLiteral("Atenção"));
-    EXPECT_EQ(b.consulta("SELECT FONGRUPOTCE FROM FONGRUPO WHERE FONGRUPO = '001'")[0][0].toString(), QStringLiteral("A"));
+    EXPECT_EQ(b.consulta("SELECT FONGRUPOTCE FROM FONGRUPO WHERE FONGRUPO = '001'")[0][0].toString(),
+              QStringLiteral("A"));
 }

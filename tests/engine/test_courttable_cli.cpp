@@ -1,5 +1,6 @@
 // velm-sim court-table: the court code tables exported and imported from the
 // command line.
+#include "support/arquivos.h"
 #include "support/fixture.h"
 #include "support/printers.h"
 
@@ -21,18 +22,15 @@ Saida simEm(const QString& pasta, const QStringList& args) {
     p.setWorkingDirectory(pasta);
     p.start(QStringLiteral(VELM_BIN_DIR "/velm-sim"), args);
     p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
 QByteArray le(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return test::leArquivo(path);
 }
 void grava(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
+    ASSERT_TRUE(test::gravaArquivo(path, bytes));
 }
 } // namespace
 
@@ -47,7 +45,8 @@ TEST(CliTabelaTCE, ImportaExportaERecusaArquivoMalFormado) {
 
     // With --database alone the program folder is the current folder; a
     // missing table file is created before the import.
-    const QStringList base = {"court-table", "--table", "FONTE_RECURSO", "--database", dir.filePath("nada.fdb")};
+    const QStringList base = {"court-table", "--table", "FONTE_RECURSO", "--database",
+                              dir.filePath("nada.fdb")};
     Saida r = simEm(dir.path(), QStringList{base[0], "import"} + base.mid(1) + QStringList{entrada});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     const QString tabela = dir.filePath("TCMCE_FONTE_RECURSO.XML");
@@ -71,19 +70,22 @@ TEST(CliTabelaTCE, ImportaExportaERecusaArquivoMalFormado) {
     EXPECT_EQ(r.err.trimmed().count('\n'), 0) << r.err.toStdString();
     EXPECT_EQ(le(tabela), antes);
 
-    EXPECT_EQ(simEm(dir.path(), {"court-table", "import", "--table", "OUTRA", "--database", "x", entrada}).code, 1);
+    EXPECT_EQ(
+        simEm(dir.path(), {"court-table", "import", "--table", "OUTRA", "--database", "x", entrada}).code, 1);
     EXPECT_EQ(simEm(dir.path(), {"court-table", "import", "--table", "EXTRA_ORC", entrada}).code, 1);
 }
 
 TEST(CliTabelaTCE, ExportacaoExtraLeOsCodigosDoBanco) {
     test::Fixture fx;
-    fx.exec("INSERT INTO EXTRA (EXTRA, EMPRESA, BALCO, BALCO_TCE, DESCRICAO) VALUES (1, 1, '21101', '100000102', "
-            "'ISS RETIDO')");
+    fx.exec(
+        "INSERT INTO EXTRA (EXTRA, EMPRESA, BALCO, BALCO_TCE, DESCRICAO) VALUES (1, 1, '21101', '100000102', "
+        "'ISS RETIDO')");
     fx.exec("INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, FICHA_EXTRA) VALUES (101, 1, 'S', 1)");
     fx.exec("INSERT INTO RECDIS (FICHA, EMPRESA, EXTRA, FICHA_EXTRA) VALUES (101, 1, 'S', 1)");
     fx.conn.reset();
     const QString saida = fx.dir.filePath("extra.txt");
-    const Saida r = simEm(fx.dir.path(), {"court-table", "export", "--table", "EXTRA_ORC", "--database", fx.path, saida});
+    const Saida r =
+        simEm(fx.dir.path(), {"court-table", "export", "--table", "EXTRA_ORC", "--database", fx.path, saida});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(le(saida), QByteArray("100000102           ISS RETIDO").leftJustified(270, ' ') + "\r\n");
     EXPECT_TRUE(QFile::exists(fx.dir.filePath("TCMCE_EXTRA_ORC.XML")));

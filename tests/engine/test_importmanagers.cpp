@@ -19,8 +19,8 @@ Saida velmSim(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral(VELM_BIN_DIR "/velm-sim"), args);
     p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
 QString arquivo(const QTemporaryDir& dir, const char* nome, const QString& texto) {
@@ -42,8 +42,8 @@ int gestores(const QString& banco, QStringList* nomes = nullptr) {
     return rs.size();
 }
 
-const QString kLinha1 = QStringLiteral(
-    "101,057,2015,1,01,02,\"11111111111\",\"C\",\"J\",\"0000000001\",20150102,201501,\"SILVA, JOÃO\",0,00,1\r\n");
+const QString kLinha1 = QStringLiteral("101,057,2015,1,01,02,\"11111111111\",\"C\",\"J\",\"0000000001\","
+                                       "20150102,201501,\"SILVA, JOÃO\",0,00,1\r\n");
 const QString kLinha2 = QStringLiteral(
     "101,057,2015,7,01,02,\"22222222222\",\"N\",\"E\",\"0000000002\",0,00,\"SOUZA, ANA\",0,03,0\r\n");
 
@@ -59,10 +59,12 @@ TEST(CliImportManagers, ImportaVerificaESaiComOCodigoCerto) {
     QTemporaryDir dir;
 
     // A bad line refuses the file: line and item named, nothing written.
-    const QString ruim = arquivo(dir, "GE201502.BAS",
-                                 kLinha1 + kLinha1 + QString(kLinha2).replace(QStringLiteral("2015,7,"), QStringLiteral("2015,7A,")));
-    const QString ruim2 = arquivo(dir, "GE201503.BAS",
-                                  kLinha1 + QString(kLinha1).replace(QStringLiteral("20150102"), QStringLiteral("20150231")));
+    const QString ruim = arquivo(
+        dir, "GE201502.BAS",
+        kLinha1 + kLinha1 + QString(kLinha2).replace(QStringLiteral("2015,7,"), QStringLiteral("2015,7A,")));
+    const QString ruim2 =
+        arquivo(dir, "GE201503.BAS",
+                kLinha1 + QString(kLinha1).replace(QStringLiteral("20150102"), QStringLiteral("20150231")));
     Saida s = velmSim({"import-managers", "--database", fx.path, ruim2});
     EXPECT_EQ(s.code, 1) << s.err.toStdString();
     EXPECT_TRUE(s.err.contains(QStringLiteral("Linha 2, item 10"))) << s.err.toStdString();
@@ -83,7 +85,8 @@ TEST(CliImportManagers, ImportaVerificaESaiComOCodigoCerto) {
     const QString bom = arquivo(dir, "GE201501.BAS", kLinha1 + kLinha2);
     s = velmSim({"import-managers", "--database", fx.path, bom});
     ASSERT_EQ(s.code, 0) << s.err.toStdString();
-    EXPECT_TRUE(s.out.startsWith(QStringLiteral("O Arquivo foi Importado com Sucesso!"))) << s.out.toStdString();
+    EXPECT_TRUE(s.out.startsWith(QStringLiteral("O Arquivo foi Importado com Sucesso!")))
+        << s.out.toStdString();
     QStringList nomes;
     EXPECT_EQ(gestores(fx.path, &nomes), 2);
     EXPECT_EQ(nomes, (QStringList{QStringLiteral("SILVA, JOÃO|0201"), QStringLiteral("SOUZA, ANA|")}));
@@ -93,4 +96,35 @@ TEST(CliImportManagers, ImportaVerificaESaiComOCodigoCerto) {
     // The database cannot be opened: exit 4.
     s = velmSim({"import-managers", "--database", dir.filePath("nada.fdb"), bom});
     EXPECT_EQ(s.code, 4) << s.err.toStdString();
+}
+
+TEST(CliImportManagers, ArquivoQueNaoEhTextoEhRecusadoECodificacaoEhDita) {
+    test::Fixture fx;
+    fx.conn.reset();
+    QTemporaryDir dir;
+    auto grava = [&](const char* nome, const QByteArray& bytes) {
+        const QString caminho = dir.filePath(QString::fromLatin1(nome));
+        QFile f(caminho);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return caminho;
+    };
+    // A NUL byte, and a UTF-16 file: refused at once, the line named.
+    Saida s = velmSim({"import-managers", "--database", fx.path, grava("nul.bas", QByteArray("A\0\r\n", 4))});
+    EXPECT_EQ(s.code, 1) << s.err.toStdString();
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Linha 1: caractere nulo"))) << s.err.toStdString();
+    QByteArray utf16("\xFF\xFE", 2);
+    for (char c : kLinha1.toLatin1())
+        utf16 += QByteArray(1, c) + QByteArray(1, '\0');
+    s = velmSim({"import-managers", "--database", fx.path, grava("utf16.bas", utf16)});
+    EXPECT_EQ(s.code, 1) << s.err.toStdString();
+    EXPECT_EQ(gestores(fx.path), 0);
+
+    // UTF-8 text is read as UTF-8, and the output says so.
+    s = velmSim({"import-managers", "--database", fx.path, grava("GE201501.BAS", kLinha1.toUtf8() + "\x1A")});
+    ASSERT_EQ(s.code, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Codificação do arquivo: UTF-8"))) << s.out.toStdString();
+    QStringList nomes;
+    ASSERT_EQ(gestores(fx.path, &nomes), 1);
+    EXPECT_TRUE(nomes[0].startsWith(QStringLiteral("SILVA, JOÃO|"))) << nomes[0].toStdString();
 }

@@ -42,4 +42,12 @@ struct Fixture {
     QString out() const { return dir.filePath(QStringLiteral("saida")) + QLatin1Char('/'); }
 };
 
+// A query in a transaction of its own.
+inline db::ResultSet consulta(db::Connection& c, const QString& sql, const db::Params& params = {}) {
+    db::Transaction tx = c.begin();
+    db::ResultSet rs = tx.query(sql, params);
+    tx.commit();
+    return rs;
+}
+
 } // namespace velm::test

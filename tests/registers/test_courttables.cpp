@@ -1,6 +1,7 @@
 // The court code tables: saved tables, the fixed-width text export and the
 // import that replaces a table only after reading its file whole.
 #include "registers/courttables.h"
+#include "support/arquivos.h"
 #include "support/fixture.h"
 #include "support/printers.h"
 
@@ -15,13 +16,10 @@ using namespace velm::registers;
 
 namespace {
 QByteArray le(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return test::leArquivo(path);
 }
 void grava(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
+    ASSERT_TRUE(test::gravaArquivo(path, bytes));
 }
 } // namespace
 
@@ -51,7 +49,8 @@ TEST(TabelasTCE, ExportaEImportaSemPerda) {
 
     TabelaTCE lida;
     ASSERT_TRUE(lida.carrega(xml));
-    const std::vector<CodigoTCE> linhas = linhasExportacao(ListaTCE::FonteRecurso, lida, lida.pesquisa(""), {});
+    const std::vector<CodigoTCE> linhas =
+        linhasExportacao(ListaTCE::FonteRecurso, lida, lida.pesquisa(""), {});
     const QString txt = caminhoTexto(xml);
     ASSERT_TRUE(gravaTexto(txt, linhas));
 
@@ -74,7 +73,8 @@ TEST(TabelasTCE, ExportaEImportaSemPerda) {
     TabelaTCE reimportada;
     ASSERT_TRUE(reimportada.carrega(xml));
     std::vector<CodigoTCE> esperado;
-    for (int i : lida.pesquisa("")) esperado.push_back(lida.linhas[i]);
+    for (int i : lida.pesquisa(""))
+        esperado.push_back(lida.linhas[i]);
     EXPECT_EQ(reimportada.linhas, esperado);
     // The search reads the description without regard to case.
     ASSERT_EQ(reimportada.pesquisa(QStringLiteral("saúde")).size(), 1u);
@@ -159,8 +159,10 @@ TEST(TabelasTCE, ExportacaoExtraAcrescentaOsCodigosDoHost) {
     fx.exec(ext, {3, 1, "21103", "", "SEM CODIGO"});
     fx.exec(ext, {4, 1, "21104", "100000104", "SEM FICHAS"});
     for (int f = 1; f <= 3; ++f) {
-        fx.exec("INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, FICHA_EXTRA) VALUES (?, 1, 'S', ?)", {100 + f, f});
-        fx.exec("INSERT INTO RECDIS (FICHA, EMPRESA, EXTRA, FICHA_EXTRA) VALUES (?, 1, 'S', ?)", {100 + f, f});
+        fx.exec("INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, FICHA_EXTRA) VALUES (?, 1, 'S', ?)",
+                {100 + f, f});
+        fx.exec("INSERT INTO RECDIS (FICHA, EMPRESA, EXTRA, FICHA_EXTRA) VALUES (?, 1, 'S', ?)",
+                {100 + f, f});
     }
     // A second pair for account 1: still one line.
     fx.exec("INSERT INTO DESDIS (FICHA, EMPRESA, EXTRA, FICHA_EXTRA) VALUES (201, 1, 'S', 1)");
@@ -177,4 +179,36 @@ TEST(TabelasTCE, ExportacaoExtraAcrescentaOsCodigosDoHost) {
     EXPECT_EQ(extra[2], (CodigoTCE{"100000102", "ISS RETIDO"}));
     // The resource-source export writes the table's rows only.
     EXPECT_EQ(linhasExportacao(ListaTCE::FonteRecurso, t, t.pesquisa(""), host).size(), 2u);
+}
+
+TEST(TabelasTCE, FinsDeLinhaDeOutrosProgramasECodificacao) {
+    const QByteArray a = "100002004           Restos a Pagar 2004";
+    const QByteArray b = "199999999           Repasse do Duodecimo";
+    struct Caso {
+        const char* nome;
+        QByteArray bytes;
+        const char* codificacao;
+    };
+    const Caso casos[] = {
+        {"CR LF", a + "\r\n" + b + "\r\n", "Windows-1252"},
+        {"LF", a + "\n" + b, "Windows-1252"},
+        {"CR alone", a + "\r" + b + "\r", "Windows-1252"},
+        {"a final Ctrl-Z", a + "\r\n" + b + "\r\n\x1A", "Windows-1252"},
+        {"Ctrl-Z after a line without its end", a + "\r" + b + "\x1A", "Windows-1252"},
+        {"UTF-8 without the mark", a + "\r\n" + b + " \xC3\xA0 C\xC3\xA2mara\r\n", "UTF-8"},
+    };
+    for (const Caso& c : casos) {
+        const LeituraTexto r = leTexto(c.bytes);
+        ASSERT_TRUE(r.ok) << c.nome << ": " << r.erro.toStdString();
+        ASSERT_EQ(r.linhas.size(), 2u) << c.nome;
+        EXPECT_EQ(r.linhas[1].codigo, QStringLiteral("199999999")) << c.nome;
+        EXPECT_TRUE(r.linhas[1].descricao.startsWith(QStringLiteral("Repasse do Duodecimo"))) << c.nome;
+        EXPECT_EQ(r.codificacao, QString::fromLatin1(c.codificacao)) << c.nome;
+    }
+    EXPECT_EQ(leTexto(a + "\r\n" + b + " \xC3\xA0 C\xC3\xA2mara").linhas[1].descricao,
+              QStringLiteral("Repasse do Duodecimo à Câmara"));
+    // Only the byte is written in capitals.
+    EXPECT_EQ(leTexto(a + "\x81\r\n").erro,
+              QStringLiteral(
+                  "Linha 1: byte 0x81 não é um caractere Windows-1252; o arquivo não é um arquivo texto."));
 }
