@@ -110,7 +110,8 @@ Field gestorNome() {
 // NUMERO_TCE, so one mistyped value ("PJ") leaves that line's field blank
 // instead of failing the whole statement; the supplier and the value are
 // reported. `numero` is the value read as a number, `informado` the text as
-// stored, `nome` the supplier's name column (with CODIF beside it).
+// stored, `nome` the supplier's name column (with CODIF beside it), `what`
+// the value as the messages name it.
 Check tipoEmpresaNaoNumerico(int column, const QString& id, const QString& what, const QString& numero,
                              const QString& informado, const QString& nome) {
     return {.column = column,
@@ -119,8 +120,8 @@ Check tipoEmpresaNaoNumerico(int column, const QString& id, const QString& what,
             .id = id,
             .erro =
                 [=](const Row& r, const RunContext&) {
-                    return u"O "_s + what + u" DO FORNECEDOR \""_s + str(r, u"CODIF"_s) + u'-' +
-                           str(r, nome) + u"\" PRECISA SER NUMÉRICO"_s;
+                    return u"O "_s + what + u" \""_s + str(r, u"CODIF"_s) + u'-' + str(r, nome) +
+                           u"\" PRECISA SER NUMÉRICO"_s;
                 },
             .valorCampo =
                 [=](const Row& r, const RunContext&) {
@@ -287,8 +288,8 @@ ORDER BY PROLIC.NUMLIC, DESFOR.NOME, PROLIC.CODIF)"_s,
         .after = {chk::minLength(7, u"NOME DO LICITANTE OU FORNECEDOR"_s, chk::col(u"NOME"_s)),
                   chk::minLength(8, u"ENDEREÇO DO LICITANTE OU FORNECEDOR"_s, chk::col(u"ENDER"_s)),
                   tipoEmpresaNaoNumerico(5, u"TIPO DE EMPRESA DO LICITANTE OU FORNECEDOR"_s,
-                                         u"TIPO DE EMPRESA"_s, u"TIPO_EMPRESA"_s, u"TIPO_EMPRESA_INFORMADO"_s,
-                                         u"FORNECEDOR"_s)},
+                                         u"TIPO DE EMPRESA DO FORNECEDOR"_s, u"TIPO_EMPRESA"_s,
+                                         u"TIPO_EMPRESA_INFORMADO"_s, u"FORNECEDOR"_s)},
     };
 }
 
@@ -322,8 +323,8 @@ ORDER BY
                    fld::money(u"QUAN1"_s), fld::money(u"VAUN1"_s), fld::money(u"VALOR"_s),
                    fld::text(u"TIPO_EMPRESA"_s, 1), fld::digits(u"INSMF"_s, 25), fld::anoMes()},
         .after = {chk::minLength(6, u"DESCRIÇÃO DO ITEM QUE COMPÕE O BEM OU SERVIÇO"_s, chk::col(u"DISC1"_s)),
-                  tipoEmpresaNaoNumerico(11, u"TIPO DO FORNECEDOR DO ITEM"_s, u"TIPO"_s, u"TIPO_EMPRESA"_s,
-                                         u"CODTIP"_s, u"FORNECEDOR"_s)},
+                  tipoEmpresaNaoNumerico(11, u"TIPO DO FORNECEDOR DO ITEM"_s, u"TIPO DO FORNECEDOR"_s,
+                                         u"TIPO_EMPRESA"_s, u"CODTIP"_s, u"FORNECEDOR"_s)},
     };
 }
 
@@ -460,8 +461,9 @@ SELECT DISTINCT
                    fld::text(u"UF"_s, 2), fld::anoMes()},
         .after = {chk::minLength(8, u"NOME DO CONTRATADO"_s, chk::col(u"NOME"_s)),
                   chk::minLength(9, u"ENDEREÇO DO CONTRATADO"_s, chk::col(u"ENDER"_s)),
-                  tipoEmpresaNaoNumerico(6, u"TIPO DE EMPRESA DO CONTRATADO"_s, u"TIPO DE EMPRESA"_s,
-                                         u"TIPO_EMPRESA"_s, u"TIPO_EMPRESA_INFORMADO"_s, u"NOME"_s)},
+                  tipoEmpresaNaoNumerico(6, u"TIPO DE EMPRESA DO CONTRATADO"_s,
+                                         u"TIPO DE EMPRESA DO FORNECEDOR"_s, u"TIPO_EMPRESA"_s,
+                                         u"TIPO_EMPRESA_INFORMADO"_s, u"NOME"_s)},
     };
 }
 
