@@ -59,5 +59,15 @@ TEST(DemoRuns, EveryReferenceAndPartyRunsCleanly) {
         for (const StatusRow& s : run.statusRows())
             withRows += s.estado == FileState::Sucesso;
         EXPECT_GT(withRows, 0) << name;
+        // The consolidated monthly run writes every procurement file with rows.
+        if (c.referencia == 3 && c.consolidar) {
+            int lco = 0;
+            for (const StatusRow& s : run.statusRows()) {
+                if (!s.arquivo.endsWith(QLatin1String(".LCO"))) continue;
+                ++lco;
+                EXPECT_TRUE(s.estado == FileState::Sucesso && s.lineCount > 0) << s.arquivo.toStdString();
+            }
+            EXPECT_EQ(lco, 9);
+        }
     }
 }
