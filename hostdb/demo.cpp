@@ -8,6 +8,7 @@
 #include "db/firebird.h"
 #include "demo_assets.h"
 #include "demo_catalog.h"
+#include "demo_lco.h"
 #include "demo_support.h"
 
 #include <QDateTime>
@@ -2096,6 +2097,7 @@ void fillDemo(db::Connection& conn, int year, int scale) {
     db::Transaction tx = conn.begin();
     b.write(tx);
     demo::writeDemoAssets(tx, year, scale);
+    demo::writeDemoProcurement(tx, year, scale);
     tx.commit();
 }
 

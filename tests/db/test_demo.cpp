@@ -33,6 +33,8 @@ QByteArray contentDigest(db::Transaction& tx) {
         {"RECEIT", "PKREC"},         {"DESCON", "CONTA"},          {"DESFOR", "CODIF"},
         {"TCMCE_GEST", "CODIGO"},    {"DESALD", "ID"},             {"RATEIO_PAGAMENTO", "ID"},
         {"NOTA", "PKEMP, NUMSUB, NOTA"}, {"PT_CADPAT", "CODIGO_PAT"},   {"PT_MOVBEM", "CODIGO_MOV"},
+        {"CADLIC", "NUMLIC"},        {"CADPRO", "NUMLIC, CODIF, ITEM"}, {"CONTRATOS", "CODIGO"},
+        {"MEMBROS", "CODCOMISS, CPF"},
     };
     QCryptographicHash h(QCryptographicHash::Sha256);
     for (const auto& t : tables) {

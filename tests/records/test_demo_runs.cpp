@@ -18,6 +18,9 @@
 using namespace velm;
 using namespace velm::engine;
 
+// Groups whose every file the monthly demo writes with rows.
+const QStringList kDemoGroups = {QStringLiteral("DCR"), QStringLiteral("LCO"), QStringLiteral("CRD")};
+
 TEST(DemoRuns, EveryReferenceAndPartyRunsCleanly) {
     QTemporaryDir dir;
     hostdb::StandInOptions o;
@@ -60,19 +63,20 @@ TEST(DemoRuns, EveryReferenceAndPartyRunsCleanly) {
         for (const StatusRow& s : run.statusRows())
             withRows += s.estado == FileState::Sucesso;
         EXPECT_GT(withRows, 0) << name;
-        if (c.referencia == 3 && c.responsavel == 0) {
-            // The monthly demo: every revenue document and additional-credit
-            // file has lines, and one or two statements however many.
-            for (const char* code : {"401", "402", "403", "404", "701", "702", "703", "704", "705"}) {
-                const auto row =
-                    std::find_if(run.statusRows().begin(), run.statusRows().end(),
-                                 [&](const StatusRow& s) { return s.code == QLatin1String(code); });
-                ASSERT_NE(row, run.statusRows().end()) << code;
-                EXPECT_EQ(row->estado, FileState::Sucesso) << code;
-                EXPECT_GT(row->lineCount, 0) << code;
-                for (const FileStats& f : r.files) {
-                    if (f.code == QLatin1String(code)) {
-                        EXPECT_LE(f.statements, 2) << code;
+        if (c.referencia == 3 && c.responsavel == 0 && c.consolidar) {
+            // The monthly demo: every file of the record groups written so far
+            // has lines, and one or two statements however many.
+            for (const sim::RecordGroup& g : sim::recordGroups()) {
+                if (!kDemoGroups.contains(g.extensao)) continue;
+                for (const QString& code : g.codigosMes) {
+                    const auto row =
+                        std::find_if(run.statusRows().begin(), run.statusRows().end(),
+                                     [&](const StatusRow& s) { return s.code == code; });
+                    ASSERT_NE(row, run.statusRows().end()) << code.toStdString();
+                    EXPECT_EQ(row->estado, FileState::Sucesso) << code.toStdString();
+                    EXPECT_GT(row->lineCount, 0) << code.toStdString();
+                    for (const FileStats& f : r.files) {
+                        if (f.code == code) EXPECT_LE(f.statements, 2) << code.toStdString();
                     }
                 }
             }
