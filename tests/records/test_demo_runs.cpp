@@ -76,7 +76,9 @@ TEST(DemoRuns, EveryReferenceAndPartyRunsCleanly) {
                     EXPECT_EQ(row->estado, FileState::Sucesso) << code.toStdString();
                     EXPECT_GT(row->lineCount, 0) << code.toStdString();
                     for (const FileStats& f : r.files) {
-                        if (f.code == code) EXPECT_LE(f.statements, 2) << code.toStdString();
+                        if (f.code == code) {
+                            EXPECT_LE(f.statements, 2) << code.toStdString();
+                        }
                     }
                 }
             }
