@@ -584,7 +584,7 @@ void TfrmGeraArquivoTXT::BtnGeraArqClick() {
     if (executando_) return;
     QString erro;
     if (!dm_.abreConexao(&erro)) {
-        Mensagem(db::kBaseNaoEncontrada, db::kBaseNaoEncontradaTitulo, QMessageBox::Critical, this);
+        Mensagem(erro, db::kBaseNaoEncontradaTitulo, QMessageBox::Critical, this);
         return;
     }
     SimRun run(dm_.Conexao(), *this, Parametros(), records::allWriters());

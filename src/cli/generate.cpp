@@ -245,7 +245,7 @@ int generate(const QStringList& args) {
         conn = db::connectPath(QDir::currentPath(), val("database"), &error);
     }
     if (!conn) {
-        fail(db::kBaseNaoEncontrada + QStringLiteral(" (") + error.simplified() + QLatin1Char(')'));
+        fail(error);
         return kFailure;
     }
 
