@@ -14,10 +14,17 @@ Tdm::~Tdm() = default;
 
 void Tdm::defineConexao(std::unique_ptr<db::Connection> conexao) { conexao_ = std::move(conexao); }
 
-bool Tdm::abreConexao(QString* erro) {
+bool Tdm::abreConexao(db::FalhaConexao* falha) {
     if (conexao_) return true;
-    conexao_ = db::connectHost(config_, erro);
+    conexao_ = db::connectHost(config_, falha);
     return conexao_ != nullptr;
+}
+
+bool Tdm::abreConexao(QString* mensagem) {
+    db::FalhaConexao falha;
+    if (abreConexao(&falha)) return true;
+    if (mensagem) *mensagem = falha.mensagem();
+    return false;
 }
 
 db::Connection& Tdm::Conexao() {

@@ -4,7 +4,7 @@
 // window's start); its target is worked out from the host configuration just
 // before it opens.
 #include "core/hostconfig.h"
-#include "db/firebird.h"
+#include "db/hostdatabase.h"
 
 #include <QObject>
 #include <memory>
@@ -31,9 +31,11 @@ class Tdm : public QObject {
     // An already open connection (tools and automated runs of the screens).
     void defineConexao(std::unique_ptr<db::Connection> conexao);
 
-    // Opens the connection when it is not open yet; false with Firebird's
-    // reason when the database of the year cannot be opened.
-    bool abreConexao(QString* erro = nullptr);
+    // Opens the connection when it is not open yet; false, with the cause
+    // and Firebird's text, when the database of the year cannot be opened.
+    bool abreConexao(db::FalhaConexao* falha = nullptr);
+    // The same, with the message for the user (FalhaConexao::mensagem()).
+    bool abreConexao(QString* mensagem);
     bool conectado() const { return conexao_ != nullptr; }
     // The open connection (call abreConexao first).
     db::Connection& Conexao();

@@ -1,6 +1,7 @@
 #include "app/gerararquivotxt.h"
 
 #include "app/basedados.h"
+#include "app/celulas.h"
 #include "app/dmimg.h"
 #include "app/funcoes.h"
 #include "app/logerros.h"
@@ -279,6 +280,7 @@ QWidget* TfrmGeraArquivoTXT::montaAbaGeracao() {
     lvStatus->setColumnWidth(3, 80);
     lvStatus->setColumnWidth(4, 80);
     lvStatus->installEventFilter(this);
+    DicaTextoCortado(lvStatus);
     connect(lvStatus, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item, int) { lvStatusDblClick(item); });
 
@@ -353,6 +355,7 @@ QWidget* TfrmGeraArquivoTXT::montaAbaEscolha() {
     lstArquivos->setUniformItemSizes(true);
     lstArquivos->setTextElideMode(Qt::ElideRight);
     lstArquivos->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DicaTextoCortado(lstArquivos);
     for (const sim::CatalogueRow& row : sim::catalogueRows()) {
         auto* item = new QListWidgetItem(sim::tickListEntry(row), lstArquivos);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
@@ -556,7 +559,7 @@ void TfrmGeraArquivoTXT::BtnGeraArqClick() {
     if (executando_) return;
     QString erro;
     if (!dm_.abreConexao(&erro)) {
-        Mensagem(db::kBaseNaoEncontrada, db::kBaseNaoEncontradaTitulo, QMessageBox::Critical, this);
+        Mensagem(erro, db::kBaseNaoEncontradaTitulo, QMessageBox::Critical, this);
         return;
     }
     SimRun run(dm_.Conexao(), *this, Parametros(), records::allWriters());
@@ -586,8 +589,12 @@ bool TfrmGeraArquivoTXT::eventFilter(QObject* obj, QEvent* e) {
 }
 
 void TfrmGeraArquivoTXT::ajustaColunasStatus() {
-    // Description and path share what is left after 360 pixels.
-    const int w = std::max(60, (lvStatus->width() - 360) / 2 - 10);
+    // Description and path share, half each, what the other four columns
+    // leave of the visible width (less the scroll bar when there is one).
+    int outras = 0;
+    for (int c : {0, 2, 3, 4})
+        outras += lvStatus->columnWidth(c);
+    const int w = std::max(60, (lvStatus->viewport()->width() - outras) / 2 - 10);
     lvStatus->setColumnWidth(1, w);
     lvStatus->setColumnWidth(5, w);
 }
@@ -599,6 +606,13 @@ void TfrmGeraArquivoTXT::preencheLinhaStatus(QTreeWidgetItem* item, const Status
     item->setIcon(0, TDMImg::instancia().iconeEstado(int(row.estado)));
     item->setData(0, kImagemRole, int(row.estado));
     item->setToolTip(0, statusCaption(row.estado));
+    // File names are always shown whole.
+    const int necessaria =
+        LarguraCelula(lvStatus, lvStatus->model()->index(lvStatus->indexOfTopLevelItem(item), 0));
+    if (necessaria > lvStatus->columnWidth(0)) {
+        lvStatus->setColumnWidth(0, necessaria);
+        ajustaColunasStatus();
+    }
     // Alternating rows: light yellow, then light grey-green.
     const int n = lvStatus->indexOfTopLevelItem(item);
     const QBrush fundo(n % 2 == 0 ? QColor(255, 255, 236) : QColor(210, 230, 210));

@@ -1,10 +1,12 @@
 #include "app/logerros.h"
 
+#include "app/celulas.h"
 #include "app/dmimg.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -217,6 +219,7 @@ TPainelLogErros::TPainelLogErros(QWidget* parent) : QWidget(parent) {
     grade_->horizontalHeader()->setSectionsClickable(true);
     grade_->horizontalHeader()->setSortIndicatorShown(false);
     grade_->verticalHeader()->setDefaultSectionSize(20);
+    DicaTextoCortado(grade_);
 
     memDetalhe_ = new QPlainTextEdit(this);
     memDetalhe_->setObjectName(QStringLiteral("memDetalhe"));
@@ -267,12 +270,28 @@ void TPainelLogErros::aplicaFiltro() {
 
 void TPainelLogErros::AjustaColunas() {
     const auto& rows = modelo_->log().rows();
+    const QFontMetrics fm(grade_->font());
+    // What the style puts around a cell's text, measured on the first row,
+    // and the grid line.
+    auto margens = [&](int c) {
+        if (modelo_->rowCount() == 0) return 0;
+        const QModelIndex i = modelo_->index(0, c);
+        return LarguraCelula(grade_, i) - fm.horizontalAdvance(i.data().toString()) +
+               (grade_->showGrid() ? 1 : 0);
+    };
     for (int c = 0; c < kColunasLog; ++c) {
         qsizetype maior = 0;
-        for (const LogRow& r : rows)
-            maior = std::max(maior, ModeloLogErros::texto(r, c).size());
+        int pixels = 0;
+        for (const LogRow& r : rows) {
+            const QString t = ModeloLogErros::texto(r, c);
+            maior = std::max(maior, t.size());
+            if (c != colStatus) pixels = std::max(pixels, fm.horizontalAdvance(t));
+        }
         const qsizetype titulo = ModeloLogErros::titulo(c).size();
-        grade_->setColumnWidth(c, int(titulo > maior ? titulo * 10 : maior * 8));
+        // Per character, 10 pixels of the title or 8 of the longest text; never
+        // less than the longest text really takes, so no text is cut.
+        const int largura = int(titulo > maior ? titulo * 10 : maior * 8);
+        grade_->setColumnWidth(c, std::max(largura, pixels > 0 ? pixels + margens(c) : 0));
     }
     if (modelo_->rowCount() > 0) grade_->setCurrentIndex(modelo_->index(0, 0));
 }

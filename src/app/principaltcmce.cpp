@@ -260,14 +260,14 @@ void TFrmPrincipalTCMCE::FormShow() {
 
     QString erro;
     if (!dm_.abreConexao(&erro)) {
-        encerra(db::kBaseNaoEncontrada, db::kBaseNaoEncontradaTitulo, 2);
+        encerra(erro, db::kBaseNaoEncontradaTitulo, 2);
         return;
     }
     ClienteHost cliente;
     try {
         cliente = dm_.leCliente();
-    } catch (const db::DbError&) {
-        encerra(db::kBaseNaoEncontrada, db::kBaseNaoEncontradaTitulo, 2);
+    } catch (const db::DbError& e) {
+        encerra(db::FalhaConexao::de(e).mensagem(), db::kBaseNaoEncontradaTitulo, 2);
         return;
     }
 

@@ -40,7 +40,7 @@ int benchAnnex(const QStringList& args) {
     }
     QString error;
     auto conn = db::connectPath(QDir::currentPath(), p.value(QStringLiteral("database")), &error);
-    if (!conn) return fail(db::kBaseNaoEncontrada + QStringLiteral(" (") + error.simplified() + QLatin1Char(')')), kFailure;
+    if (!conn) return fail(error), kFailure;
 
     const QString inicial = QStringLiteral("'01.") + month + QLatin1Char('.') + year + QLatin1Char('\'');
     const QString final = QLatin1Char('\'') + QString::number(sim::UltimoDiaMes(m, year.toInt())) + QLatin1Char('.') +

@@ -94,7 +94,7 @@ int courtTable(const QStringList& args) {
             conn = db::connectHost(HostConfig::fromEnvironment(programDir), &erro);
         }
         if (!conn) {
-            fail(db::kBaseNaoEncontrada + QStringLiteral(" (") + erro.simplified() + QLatin1Char(')'));
+            fail(erro);
             return kFailure;
         }
         try {

@@ -252,7 +252,7 @@ std::optional<GenerateRun> runGenerate(const GenerateOptions& o) {
     else
         g.conn = db::connectPath(QDir::currentPath(), o.database, &error);
     if (!g.conn) {
-        fail(db::kBaseNaoEncontrada + QStringLiteral(" (") + error.simplified() + QLatin1Char(')'));
+        fail(error);
         return std::nullopt;
     }
     g.host = std::make_unique<CliHost>();

@@ -52,7 +52,7 @@ int importManagers(const QStringList& args) {
     else
         conn = db::connectPath(QDir::currentPath(), p.value(QStringLiteral("database")), &error);
     if (!conn) {
-        fail(db::kBaseNaoEncontrada + QStringLiteral(" (") + error.simplified() + QLatin1Char(')'));
+        fail(error);
         return kFailure;
     }
 

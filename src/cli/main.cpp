@@ -1,14 +1,16 @@
 // velm-sim: the command line of the SIM module, for automation and for firms
 // that produce the submissions of many municipalities.
 #include "cli/commands.h"
+#include "core/traducoes.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <memory>
 #include <QDir>
 #include <QFile>
-#include <unistd.h>
+#include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QTextStream>
+#include <memory>
+#include <optional>
 
 namespace {
 const char* kUsage = "usage: velm-sim COMMAND [options]\n"
@@ -37,14 +39,17 @@ int main(int argc, char** argv) {
     bool printing = false;
     for (int i = 1; i < argc; ++i)
         if (qstrcmp(argv[i], "--print-dir") == 0 || qstrncmp(argv[i], "--print-dir=", 12) == 0) printing = true;
+    // The GUI application wants a private runtime folder; without one from the
+    // session, a fresh one of our own (created 0700 under a new name, so
+    // nothing placed in TMPDIR beforehand is followed or changed), removed at
+    // exit. Declared before the application, so it outlives it.
+    std::optional<QTemporaryDir> runtime;
     std::unique_ptr<QCoreApplication> holder;
     if (printing) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-            const QByteArray runtime = QDir::tempPath().toLocal8Bit() + "/velm-runtime-" + QByteArray::number(getuid());
-            QDir().mkpath(QString::fromLocal8Bit(runtime));
-            QFile::setPermissions(QString::fromLocal8Bit(runtime), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-            qputenv("XDG_RUNTIME_DIR", runtime);
+            runtime.emplace(QDir::tempPath() + QStringLiteral("/velm-runtime-XXXXXX"));
+            if (runtime->isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
         }
         holder = std::make_unique<QGuiApplication>(argc, argv);
     } else {
@@ -52,6 +57,8 @@ int main(int argc, char** argv) {
     }
     QCoreApplication& app = *holder;
     QCoreApplication::setApplicationName(QStringLiteral("velm-sim"));
+    // Qt's own messages (option parser) in Portuguese, like the module's.
+    velm::instalaTraducoesQt(app);
     QStringList args = app.arguments();
     if (args.size() < 2 || args[1] == QLatin1String("--help") || args[1] == QLatin1String("-h")) {
         QTextStream(args.size() < 2 ? stderr : stdout) << kUsage;

@@ -65,9 +65,27 @@ bool DataPacket::load(const QString& path, QString* error) {
     fields.clear();
     rows.clear();
     QXmlStreamReader r(&f);
+    bool raiz = true;
     while (!r.atEnd()) {
         if (r.readNext() != QXmlStreamReader::StartElement) continue;
-        if (r.name() == QLatin1String("FIELD")) {
+        if (raiz) {
+            // Any other XML document is not a dataset, not an empty one.
+            if (r.name() != QLatin1String("DATAPACKET")) {
+                if (error) *error = QStringLiteral("o arquivo não é um pacote de dados (DATAPACKET)");
+                fields.clear();
+                return false;
+            }
+            raiz = false;
+        } else if (r.name() == QLatin1String("FIELD")) {
+            if (!rows.empty()) {
+                // The rows read so far would lack the new field.
+                if (error)
+                    *error = QStringLiteral("campo %1 depois das linhas do pacote de dados")
+                                 .arg(r.attributes().value(QLatin1String("attrname")));
+                fields.clear();
+                rows.clear();
+                return false;
+            }
             const auto a = r.attributes();
             fields.push_back({a.value(QLatin1String("attrname")).toString(), a.value(QLatin1String("fieldtype")).toString(),
                               a.value(QLatin1String("WIDTH")).toInt()});
@@ -78,8 +96,12 @@ bool DataPacket::load(const QString& path, QString* error) {
             rows.push_back(row);
         }
     }
-    if (r.hasError()) {
-        if (error) *error = r.errorString();
+    if (r.hasError() || raiz) {
+        if (error)
+            *error =
+                raiz ? QStringLiteral("o arquivo não tem um pacote de dados (DATAPACKET)") : r.errorString();
+        fields.clear();
+        rows.clear();
         return false;
     }
     return true;

@@ -5,7 +5,14 @@
 #include <firebird/Interface.h>
 #include <ibase.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 using namespace Firebird;
 
@@ -38,6 +45,25 @@ public:
         const ISC_STATUS* errs = w_.getErrors();
         const long sqlcode = isc_sqlcode(errs);
         const long gds = (errs[0] == isc_arg_gds) ? long(errs[1]) : 0;
+        std::vector<long> codigos;
+        int erroSistema = 0;
+        QStringList argumentos;
+        for (const ISC_STATUS* e = errs; *e != isc_arg_end; e += 2) {
+            switch (e[0]) {
+            case isc_arg_gds:
+                codigos.push_back(long(e[1]));
+                break;
+            case isc_arg_unix:
+                erroSistema = int(e[1]);
+                break;
+            case isc_arg_string:
+            case isc_arg_interpreted:
+                argumentos << QString::fromLocal8Bit(reinterpret_cast<const char*>(e[1]));
+                break;
+            default:
+                break;
+            }
+        }
         // Object names and values inside the message come in the connection
         // charset; the fixed texts are ASCII.
         const QByteArray bytes(buf);
@@ -46,7 +72,18 @@ public:
         text = text.trimmed();
         if (!context.isEmpty()) text = context + QStringLiteral(": ") + text;
         w_.init();
-        throw DbError(text, sqlcode, gds);
+        DbError erro(text, sqlcode, gds);
+        erro.codigos = std::move(codigos);
+        erro.erroSistema = erroSistema;
+        erro.argumentos = std::move(argumentos);
+        if (erro.causa() == Causa::ConexaoPerdida) {
+            DbError perdida(kConexaoPerdida + QStringLiteral(": ") + text, sqlcode, gds);
+            perdida.codigos = erro.codigos;
+            perdida.erroSistema = erro.erroSistema;
+            perdida.argumentos = erro.argumentos;
+            throw perdida;
+        }
+        throw erro;
     }
 
 private:
@@ -71,6 +108,8 @@ QByteArray dpbFor(const ConnectionParams& p, bool creating, int pageSize) {
     dpb->insertString(&st, isc_dpb_password, p.password.toUtf8().constData());
     if (!p.role.trimmed().isEmpty()) dpb->insertString(&st, isc_dpb_sql_role_name, p.role.toUtf8().constData());
     dpb->insertString(&st, isc_dpb_lc_ctype, p.charset.toUtf8().constData());
+    if (p.timeoutSegundos > 0 && ehServidor(p.database))
+        dpb->insertInt(&st, isc_dpb_connect_timeout, p.timeoutSegundos);
     if (creating) {
         dpb->insertInt(&st, isc_dpb_page_size, pageSize);
         dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
@@ -119,41 +158,215 @@ struct Connection::Prepared {
     }
 };
 
+// ---------------------------------------------------------------- errors
+
+Causa DbError::causa() const {
+    auto tem = [this](std::initializer_list<long> lista) {
+        for (long c : codigos)
+            for (long l : lista)
+                if (c == l) return true;
+        return false;
+    };
+    auto argumento = [this](const char* texto) {
+        return argumentos.contains(QLatin1String(texto), Qt::CaseInsensitive);
+    };
+    if (tem({isc_net_read_err, isc_net_write_err, isc_conn_lost, isc_lost_db_connection, isc_att_shutdown,
+             isc_shutdown}))
+        return Causa::ConexaoPerdida;
+    if (tem({isc_network_error, isc_net_connect_err, isc_net_connect_listen_err, isc_net_lookup_err,
+             isc_connect_reject}))
+        return Causa::ServidorInacessivel;
+    if (tem({isc_login})) return Causa::Login;
+    if (tem({isc_already_opened})) return Causa::EmUso;
+    if (tem({isc_bad_db_format, isc_badodsver, isc_db_corrupt})) return Causa::Danificada;
+    if (tem({isc_io_error, isc_io_open_err, isc_io_access_err})) {
+        // The operating system's error: a number from the embedded engine, a
+        // text from a server.
+        if (erroSistema == ENOENT || erroSistema == ENOTDIR || argumento("No such file or directory") ||
+            argumento("Not a directory"))
+            return Causa::NaoEncontrada;
+        if (erroSistema == EACCES || erroSistema == EPERM || erroSistema == EROFS ||
+            argumento("Permission denied") || argumento("Operation not permitted") ||
+            argumento("Read-only file system"))
+            return Causa::SemPermissao;
+        if (erroSistema == EBUSY || erroSistema == EAGAIN || argumento("lock")) return Causa::EmUso;
+        // A file shorter than a database page, or unreadable in the middle.
+        if (argumento("read")) return Causa::Danificada;
+    }
+    return Causa::Outra;
+}
+
+bool ehServidor(const QString& database) {
+    // "host:path" or "host/port:path"; a one-letter prefix is a Windows drive.
+    const qsizetype dois = database.indexOf(QLatin1Char(':'));
+    if (dois < 2) return false;
+    const QChar primeiro = database.at(0);
+    return primeiro != QLatin1Char('/') && primeiro != QLatin1Char('\\') && primeiro != QLatin1Char('.');
+}
+
+namespace {
+DbError comMensagem(const DbError& e, const QString& mensagem) {
+    DbError out(mensagem, e.sqlcode(), e.gdscode());
+    out.codigos = e.codigos;
+    out.erroSistema = e.erroSistema;
+    out.argumentos = e.argumentos;
+    return out;
+}
+} // namespace
+
+// ---------------------------------------------------------------- timeout
+
+// Watches the calls into the client library of a server connection. While a
+// call waits for the server longer than the limit, the connection is dropped
+// from this thread; the blocked call then returns with a network error. (A
+// server that stopped answering keeps the TCP connection open, so the call
+// would otherwise wait for ever.)
+class Connection::Vigia {
+  public:
+    using Relogio = std::chrono::steady_clock;
+
+    Vigia(IAttachment* att, int segundos) : att_(att), limite_(segundos), thread_([this] { roda(); }) {}
+    ~Vigia() {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            fim_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+
+    int segundos() const { return int(limite_.count()); }
+    bool disparou() const { return disparou_; }
+
+    // Sets whether a call is waiting; returns what was set before.
+    bool define(bool esperando) {
+        std::lock_guard<std::mutex> l(m_);
+        const bool antes = prazo_.has_value();
+        if (esperando)
+            prazo_ = Relogio::now() + limite_;
+        else
+            prazo_.reset();
+        cv_.notify_all();
+        return antes;
+    }
+
+  private:
+    void roda() {
+        std::unique_lock<std::mutex> l(m_);
+        while (!fim_) {
+            if (!prazo_) {
+                cv_.wait(l);
+                continue;
+            }
+            if (Relogio::now() < *prazo_) {
+                cv_.wait_until(l, *prazo_);
+                continue;
+            }
+            prazo_.reset();
+            disparou_ = true;
+            l.unlock();
+            Status st;
+            att_->cancelOperation(&st, fb_cancel_abort);
+            l.lock();
+        }
+    }
+
+    IAttachment* att_;
+    std::chrono::seconds limite_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::optional<Relogio::time_point> prazo_;
+    bool fim_ = false;
+    std::atomic<bool> disparou_{false};
+    std::thread thread_;
+};
+
+// A stretch in which the program waits for the server (esperando) or does
+// its own work between two answers (not esperando); nests.
+class Connection::Espera {
+  public:
+    Espera(Vigia* v, bool esperando = true) : v_(v), antes_(v && v->define(esperando)) {}
+    ~Espera() {
+        if (v_) v_->define(antes_);
+    }
+    Espera(const Espera&) = delete;
+    Espera& operator=(const Espera&) = delete;
+
+  private:
+    Vigia* v_;
+    bool antes_;
+};
+
+template <class F> decltype(auto) Connection::vigiado(F&& f) {
+    Espera espera(vigia_.get());
+    try {
+        return f();
+    } catch (const DbError& e) {
+        const QString jaDito = kConexaoPerdida + QStringLiteral(": o servidor não respondeu");
+        if (!vigia_ || !vigia_->disparou() || !e.message().startsWith(kConexaoPerdida) ||
+            e.message().startsWith(jaDito))
+            throw;
+        // The connection was dropped here because the server stopped answering.
+        const QString motor = e.message().mid(kConexaoPerdida.size() + 2);
+        throw comMensagem(
+            e,
+            kConexaoPerdida +
+                QStringLiteral(": o servidor não respondeu em %1 s (%2)").arg(vigia_->segundos()).arg(motor));
+    }
+}
+
 // ---------------------------------------------------------------- Connection
 
 Connection::~Connection() {
     cache_.clear();
     if (att_) {
         Status st;
-        att_->detach(&st);
+        {
+            Espera espera(vigia_.get());
+            att_->detach(&st);
+        }
+        vigia_.reset();
         if (st.failed()) att_->release();
     }
 }
 
-std::unique_ptr<Connection> Connection::open(const ConnectionParams& params) {
+std::unique_ptr<Connection> Connection::attach(const ConnectionParams& params, bool creating, int pageSize) {
     std::unique_ptr<Connection> c(new Connection);
     c->params_ = params;
     c->charsetId_ = charsetIdOf(params.charset);
     c->utf8_ = c->charsetId_ == 4;
-    const QByteArray dpb = dpbFor(params, false, 0);
+    const QByteArray dpb = dpbFor(params, creating, pageSize);
+    const bool servidor = ehServidor(params.database);
+    const auto inicio = std::chrono::steady_clock::now();
     Status st;
-    c->att_ = provider()->attachDatabase(&st, params.database.toLocal8Bit().constData(), unsigned(dpb.size()),
-                                         reinterpret_cast<const unsigned char*>(dpb.constData()));
-    st.check();
+    const QByteArray nome = params.database.toLocal8Bit();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(dpb.constData());
+    c->att_ = creating ? provider()->createDatabase(&st, nome.constData(), unsigned(dpb.size()), bytes)
+                       : provider()->attachDatabase(&st, nome.constData(), unsigned(dpb.size()), bytes);
+    try {
+        st.check();
+    } catch (const DbError& e) {
+        // The engine reports a server that accepted the connection but never
+        // answered as a rejected connection; say what happened.
+        const auto passou = std::chrono::steady_clock::now() - inicio;
+        if (servidor && params.timeoutSegundos > 0 &&
+            passou >= std::chrono::seconds(params.timeoutSegundos) && e.causa() == Causa::ServidorInacessivel)
+            throw comMensagem(e, QStringLiteral("o servidor não respondeu em %1 s (%2)")
+                                     .arg(params.timeoutSegundos)
+                                     .arg(e.message()));
+        throw;
+    }
+    if (servidor && params.timeoutSegundos > 0)
+        c->vigia_ = std::make_unique<Vigia>(c->att_, params.timeoutSegundos);
     return c;
 }
 
+std::unique_ptr<Connection> Connection::open(const ConnectionParams& params) {
+    return attach(params, false, 0);
+}
+
 std::unique_ptr<Connection> Connection::create(const ConnectionParams& params, int pageSize) {
-    std::unique_ptr<Connection> c(new Connection);
-    c->params_ = params;
-    c->charsetId_ = charsetIdOf(params.charset);
-    c->utf8_ = c->charsetId_ == 4;
-    const QByteArray dpb = dpbFor(params, true, pageSize);
-    Status st;
-    c->att_ = provider()->createDatabase(&st, params.database.toLocal8Bit().constData(), unsigned(dpb.size()),
-                                         reinterpret_cast<const unsigned char*>(dpb.constData()));
-    st.check();
-    return c;
+    return attach(params, true, pageSize);
 }
 
 bool Connection::test(const ConnectionParams& params, QString* error) {
@@ -168,10 +381,13 @@ bool Connection::test(const ConnectionParams& params, QString* error) {
 
 void Connection::dropDatabase() {
     cache_.clear();
-    Status st;
-    att_->dropDatabase(&st);
-    if (!st.failed()) att_ = nullptr;
-    st.check();
+    vigiado([&] {
+        Status st;
+        att_->dropDatabase(&st);
+        if (!st.failed()) att_ = nullptr;
+        st.check();
+    });
+    vigia_.reset();
 }
 
 QString Connection::decode(const char* data, unsigned len) const {
@@ -199,18 +415,23 @@ Transaction Connection::begin(TxKind kind) {
         tpb->insertTag(&st, isc_tpb_nowait);
     }
     st.check();
-    ITransaction* tra = att_->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
-    tpb->dispose();
-    st.check(QStringLiteral("start transaction"));
+    ITransaction* tra = vigiado([&] {
+        ITransaction* t = att_->startTransaction(&st, tpb->getBufferLength(&st), tpb->getBuffer(&st));
+        tpb->dispose();
+        st.check(QStringLiteral("start transaction"));
+        return t;
+    });
     return Transaction(this, tra, kind);
 }
 
 void Connection::executeImmediate(const QString& sql) {
     cache_.clear(); // DDL may change what cached statements refer to
     Transaction t = begin(TxKind::ReadCommitted);
-    Status st;
-    att_->execute(&st, t.tra_, 0, encode(sql).constData(), 3, nullptr, nullptr, nullptr, nullptr);
-    st.check();
+    vigiado([&] {
+        Status st;
+        att_->execute(&st, t.tra_, 0, encode(sql).constData(), 3, nullptr, nullptr, nullptr, nullptr);
+        st.check();
+    });
     t.commit();
 }
 
@@ -229,8 +450,11 @@ Connection::Prepared& Connection::prepare(ITransaction* tra, const QString& sql)
     p->sql = sql;
     Status st;
     const QByteArray text = encode(sql);
-    p->stmt = att_->prepare(&st, tra, unsigned(text.size()), text.constData(), 3, IStatement::PREPARE_PREFETCH_METADATA);
-    st.check();
+    vigiado([&] {
+        p->stmt = att_->prepare(&st, tra, unsigned(text.size()), text.constData(), 3,
+                                IStatement::PREPARE_PREFETCH_METADATA);
+        st.check();
+    });
     p->type = p->stmt->getType(&st);
     p->in = p->stmt->getInputMetadata(&st);
     p->out = p->stmt->getOutputMetadata(&st);
@@ -515,6 +739,11 @@ Value readColumn(Connection& conn, IAttachment* att, ITransaction* tra, IMessage
 void Connection::run(ITransaction* tra, const QString& sql, const Params& params,
                      const std::function<bool(const Row&)>* fn, qint64* affected) {
     if (!tra) throw DbError(QStringLiteral("Transaction is not active"));
+    vigiado([&] { executa(tra, sql, params, fn, affected); });
+}
+
+void Connection::executa(ITransaction* tra, const QString& sql, const Params& params,
+                         const std::function<bool(const Row&)>* fn, qint64* affected) {
     Prepared& p = prepare(tra, sql);
     InputMessage in;
     buildInput(*this, att_, tra, p.in, params, in, sql);
@@ -527,6 +756,8 @@ void Connection::run(ITransaction* tra, const QString& sql, const Params& params
         std::vector<Value> values;
         values.reserve(ncols);
         for (unsigned i = 0; i < ncols; ++i) values.push_back(readColumn(*this, att_, tra, p.out, i, out.data()));
+        // The caller's work on the row is no wait for the server.
+        Espera trabalho(vigia_.get(), false);
         return (*fn)(Row(p.columns, std::move(values)));
     };
     const bool isSelect = p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd;
@@ -578,6 +809,7 @@ Transaction& Transaction::operator=(Transaction&& o) noexcept {
 Transaction::~Transaction() {
     if (tra_) {
         Status st;
+        Connection::Espera espera(conn_->vigia_.get());
         tra_->rollback(&st);
         if (st.failed()) tra_->release();
         tra_ = nullptr;
@@ -623,27 +855,34 @@ void Transaction::prepareOnly(const QString& sql) {
 void Transaction::executeImmediate(const QString& sql) {
     if (!tra_) throw DbError(QStringLiteral("Transaction is not active"));
     conn_->cache_.clear();
-    Status st;
     const QByteArray text = conn_->encode(sql);
-    conn_->att_->execute(&st, tra_, unsigned(text.size()), text.constData(), 3, nullptr, nullptr, nullptr, nullptr);
     ++conn_->statements_;
-    st.check();
+    conn_->vigiado([&] {
+        Status st;
+        conn_->att_->execute(&st, tra_, unsigned(text.size()), text.constData(), 3, nullptr, nullptr, nullptr,
+                             nullptr);
+        st.check();
+    });
 }
 
 void Transaction::commit() {
     if (!tra_) return;
-    Status st;
-    tra_->commit(&st);
-    if (!st.failed()) tra_ = nullptr;
-    st.check();
+    conn_->vigiado([&] {
+        Status st;
+        tra_->commit(&st);
+        if (!st.failed()) tra_ = nullptr;
+        st.check();
+    });
 }
 
 void Transaction::rollback() {
     if (!tra_) return;
-    Status st;
-    tra_->rollback(&st);
-    if (!st.failed()) tra_ = nullptr;
-    st.check();
+    conn_->vigiado([&] {
+        Status st;
+        tra_->rollback(&st);
+        if (!st.failed()) tra_ = nullptr;
+        st.check();
+    });
 }
 
 // ---------------------------------------------------------------- scripts

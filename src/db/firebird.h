@@ -20,7 +20,20 @@ class IStatement;
 
 namespace velm::db {
 
-// A database error, carrying Firebird's own message text.
+// What went wrong, as far as the engine's status tells it.
+enum class Causa {
+    NaoEncontrada,       // no database file at that path
+    EmUso,               // the file is held by another program (embedded engine)
+    Login,               // user name or password refused
+    SemPermissao,        // the operating system refused the file
+    Danificada,          // not a database, or a damaged one
+    ServidorInacessivel, // no server at that address, or it did not answer
+    ConexaoPerdida,      // the server went away during the session
+    Outra,
+};
+
+// A database error, carrying Firebird's own message text and the codes of
+// its status vector.
 class DbError : public std::runtime_error {
 public:
     DbError(const QString& message, long sqlcode = 0, long gdscode = 0)
@@ -29,11 +42,23 @@ public:
     long sqlcode() const { return sqlcode_; }
     long gdscode() const { return gdscode_; }
 
-private:
+    // Every error code of the status vector, the operating system's error
+    // number when it gave one, and the text arguments (file names, the
+    // operation, a server's description of the system error).
+    std::vector<long> codigos;
+    int erroSistema = 0;
+    QStringList argumentos;
+
+    Causa causa() const;
+
+  private:
     QString message_;
     long sqlcode_;
     long gdscode_;
 };
+
+// The prefix of the message of an error that ended the session with a server.
+inline const QString kConexaoPerdida = QStringLiteral("conexão perdida com o servidor");
 
 struct ConnectionParams {
     // A local path (embedded engine) or "host[/port]:path" (a server).
@@ -44,7 +69,16 @@ struct ConnectionParams {
     QString charset = QStringLiteral("WIN1252");
     // Creation only: synchronous writes (off for scratch and stand-in databases).
     bool forcedWrites = true;
+    // Server connections only: the longest wait, in seconds, for the server to
+    // accept the connection and then for each answer (a statement, a fetch, a
+    // commit). When it passes the connection is dropped and the call fails
+    // with kConexaoPerdida. 0 waits for ever.
+    int timeoutSegundos = 0;
 };
+
+// Whether a database string names a server ("host[/port]:path") rather than
+// a local file.
+bool ehServidor(const QString& database);
 
 enum class TxKind {
     ReadCommitted, // registers: sees committed changes, waits on locks
@@ -167,9 +201,17 @@ private:
     friend class Transaction;
     Connection() = default;
     struct Prepared;
+    class Vigia;
+    class Espera;
+    static std::unique_ptr<Connection> attach(const ConnectionParams& params, bool creating, int pageSize);
+    // Runs one use of the engine under the answer timeout; an error caused by
+    // the timeout says so.
+    template <class F> decltype(auto) vigiado(F&& f);
     Prepared& prepare(Firebird::ITransaction* tra, const QString& sql);
     void run(Firebird::ITransaction* tra, const QString& sql, const Params& params,
              const std::function<bool(const Row&)>* fn, qint64* affected);
+    void executa(Firebird::ITransaction* tra, const QString& sql, const Params& params,
+                 const std::function<bool(const Row&)>* fn, qint64* affected);
 
     ConnectionParams params_;
     Firebird::IAttachment* att_ = nullptr;
@@ -177,6 +219,7 @@ private:
     bool utf8_ = false;
     qint64 statements_ = 0;
     std::vector<std::unique_ptr<Prepared>> cache_; // most recently used last
+    std::unique_ptr<Vigia> vigia_;                 // server connections with a timeout
 };
 
 // Splits an SQL script into statements: "--" and "/* */" comments, quoted

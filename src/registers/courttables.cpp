@@ -70,7 +70,8 @@ bool lePacoteWindows(const QByteArray& bytes, DataPacket* p) {
 
 bool ehUtf8Valido(const QByteArray& bytes) {
     QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)dec.decode(bytes);
+    // The decoder works when its result is converted; only then can it tell.
+    const QString texto = dec.decode(bytes);
     return !dec.hasError();
 }
 

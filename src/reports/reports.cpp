@@ -101,11 +101,14 @@ struct Folha {
 };
 
 // A horizontal strip of a page body: its height and how to draw it at a given
-// top. keepWithNext keeps a heading on the page of what follows it.
+// top. keepWithNext keeps a heading on the page of what follows it; a strip
+// that opens a page draws `repete` above itself first (the column titles of
+// the table it belongs to).
 struct Faixa {
     qreal altura = 0;
     std::function<void(QPainter&, qreal)> desenha;
     bool keepWithNext = false;
+    std::shared_ptr<const Faixa> repete;
 };
 
 // What repeats on every page: header at the top, footer at the bottom.
@@ -132,6 +135,10 @@ int imprime(QPainter& p, QPagedPaintDevice& device, const Folha& folha, const Mo
         if (y + precisa > base && !paginas.back().empty()) {
             paginas.emplace_back();
             y = topo;
+            if (const Faixa* titulos = faixas[i].repete.get()) {
+                paginas.back().emplace_back(titulos, y);
+                y += titulos->altura;
+            }
         }
         paginas.back().emplace_back(&faixas[i], y);
         y += faixas[i].altura;
@@ -252,41 +259,87 @@ QString formataValor(const Decimal& valor) {
 // ---------------------------------------------------------------------------
 // Cover letter
 
-int paintOficio(QPagedPaintDevice& device, const CoverData& cover, const ClienteInfo& cliente,
-                const QDate& hoje, const QString& tipoDocumentacao) {
-    QPainter p;
-    if (!p.begin(&device)) return 0;
-    const Folha f(device);
-    const qreal W = f.largura;
+namespace {
 
-    // Columns of the file list.
-    const qreal folga = f.mm(1.5);
-    const qreal xLin = f.mm(36);
-    const qreal xArq = xLin + f.mm(14);
-    const qreal xDesc = xArq + f.mm(27);
-    const qreal larguraSoma = f.mm(30);
-    const qreal xSoma = W - larguraSoma;
-    const qreal larguraDesc = xSoma - xDesc - folga;
+// Fonts and columns of the cover letter.
+struct LayoutOficio {
+    explicit LayoutOficio(const Folha& f)
+        : folga(f.mm(1.5)), xLin(f.mm(36)), xArq(xLin + f.mm(14)), xDesc(xArq + f.mm(27)),
+          larguraSoma(f.mm(30)), xSoma(f.largura - larguraSoma), larguraDesc(xSoma - xDesc - folga),
+          xRotulo(xDesc + f.mm(4)), larguraRotulo(larguraDesc - f.mm(4)) {}
 
-    // Page header, the same on every page but for the page number.
     const QFont corpo = fonte(10);
-    const Texto via = f.texto(QStringLiteral("1ª. VIA"), fonte(10, true), W / 2);
-    const Texto numero = f.texto(QStringLiteral("Ofício nº. ______/ _____"), corpo, W / 2);
-    const QString local = cliente.cidade.trimmed().isEmpty()
-                              ? dataPorExtenso(hoje)
-                              : cliente.cidade.trimmed() + QStringLiteral(", ") + dataPorExtenso(hoje);
-    const Texto localData = f.texto(local, corpo, W / 2, Qt::AlignRight);
-    const Texto senhor = f.texto(QStringLiteral("SENHOR PRESIDENTE,"), fonte(11, true), W);
+    const QFont titulo = fonte(8.5, true);
+    const QFont dado = fonte(8.5);
+    const QFont dadoNegrito = fonte(8.5, true);
+    const QFont rotulo = fonte(8, false, true);
+    const qreal folga;
+    const qreal xLin;  // "Nº lin."
+    const qreal xArq;  // "Nome Arquivo"
+    const qreal xDesc; // "Descrição do Arquivo"
+    const qreal larguraSoma;
+    const qreal xSoma; // "Somatório", right-aligned
+    const qreal larguraDesc;
+    const qreal xRotulo; // the label of an amount, under the description
+    const qreal larguraRotulo;
+};
 
-    const QString municipio = cliente.cidade.trimmed().isEmpty()
-                                  ? QStringLiteral("deste Município")
-                                  : QStringLiteral("do Município de %1").arg(cliente.cidade.trimmed());
+Faixa faixaTexto(const Folha& f, const QString& text, const QFont& font, qreal antes, qreal x = 0,
+                 Qt::Alignment align = Qt::AlignLeft, qreal primeira = 0) {
+    auto t = std::make_shared<Texto>(f.texto(text, font, f.largura - x, align, primeira));
+    Faixa faixa;
+    faixa.altura = antes + t->height();
+    faixa.desenha = [t, antes, x](QPainter& q, qreal y) { t->draw(q, x, y + antes); };
+    return faixa;
+}
+
+// What every page carries: the copy and the page number, the letter's
+// number and the place and date, the date always on one line.
+Moldura cabecalhoOficio(const Folha& f, const LayoutOficio& l, const ClienteInfo& cliente,
+                        const QDate& hoje) {
+    const qreal W = f.largura;
+    const QString textoNumero = QStringLiteral("Ofício nº. ______/ _____");
+    const QString cidade = cliente.cidade.trimmed();
+    const QString local =
+        cidade.isEmpty() ? dataPorExtenso(hoje) : cidade + QStringLiteral(", ") + dataPorExtenso(hoje);
+    const QFontMetricsF fm(l.corpo, f.device);
+    const qreal espaco = f.mm(5);
+    // Beside the number when both fit on the line, else on a line of its own.
+    const qreal larguraLocal = fm.horizontalAdvance(local) + f.mm(1);
+    const bool aoLado = fm.horizontalAdvance(textoNumero) + espaco + larguraLocal <= W;
+
+    auto via = std::make_shared<Texto>(f.texto(QStringLiteral("1ª. VIA"), fonte(10, true), W / 2));
+    auto numero = std::make_shared<Texto>(f.texto(textoNumero, l.corpo, W));
+    auto localData = std::make_shared<Texto>(f.texto(local, l.corpo, W, Qt::AlignRight));
+    const QFont corpo = l.corpo;
+    const qreal yNumero = qMax(via->height(), f.texto(paginaDe(1, 1), corpo, W / 2).height());
+    const qreal yLocal = aoLado ? yNumero : yNumero + numero->height();
+
+    Moldura m;
+    m.alturaCabecalho = yLocal + localData->height() + f.mm(8);
+    m.cabecalho = [=, &f](QPainter& q, int pagina, int paginas) {
+        via->draw(q, 0, 0);
+        f.texto(paginaDe(pagina, paginas), corpo, W / 2, Qt::AlignRight).draw(q, W / 2, 0);
+        numero->draw(q, 0, yNumero);
+        localData->draw(q, 0, yLocal);
+    };
+    return m;
+}
+
+// The opening of the letter, on its first page only: the salutation and the
+// three paragraphs.
+void aberturaOficio(std::vector<Faixa>& faixas, const Folha& f, const LayoutOficio& l,
+                    const ClienteInfo& cliente, const QString& tipoDocumentacao) {
+    const QString cidade = cliente.cidade.trimmed();
+    const QString municipio = cidade.isEmpty() ? QStringLiteral("deste Município")
+                                               : QStringLiteral("do Município de %1").arg(cidade);
     const QString exercicio =
         cliente.exercicio.trimmed().isEmpty()
             ? QString()
             : QStringLiteral(", relativa ao exercício de %1").arg(cliente.exercicio.trimmed());
+    faixas.push_back(faixaTexto(f, QStringLiteral("SENHOR PRESIDENTE,"), fonte(11, true), 0));
     const qreal recuo = f.mm(15);
-    std::vector<Texto> paragrafos;
+    qreal antes = f.mm(4);
     for (const QString& t : {
              QStringLiteral("Em cumprimento ao disposto no art. 42 da Constituição do Estado do Ceará, "
                             "encaminhamos a Vossa Excelência a documentação %1%2, em arquivos digitais "
@@ -297,55 +350,74 @@ int paintOficio(QPagedPaintDevice& device, const CoverData& cover, const Cliente
              QStringLiteral("A presente remessa é do tipo %1, conforme o Manual do SIM - Sistema de "
                             "Informações Municipais.")
                  .arg(tipoDocumentacao),
-         })
-        paragrafos.push_back(f.texto(t, corpo, W, Qt::AlignJustify, recuo));
-
-    const QFont titulo = fonte(8.5, true);
-    const Texto tGrupo = f.texto(QStringLiteral("Arquivos por Grupo"), titulo, xLin - folga);
-    const Texto tLin = f.texto(QStringLiteral("Nº lin."), titulo, xArq - xLin - folga);
-    const Texto tArq = f.texto(QStringLiteral("Nome Arquivo"), titulo, xDesc - xArq - folga);
-    const Texto tDesc = f.texto(QStringLiteral("Descrição do Arquivo"), titulo, larguraDesc);
-    const Texto tSoma = f.texto(QStringLiteral("Somatório"), titulo, larguraSoma, Qt::AlignRight);
-
-    const qreal yNumero = qMax(via.height(), f.texto(paginaDe(1, 1), corpo, W / 2).height());
-    const qreal ySenhor = yNumero + qMax(numero.height(), localData.height()) + f.mm(8);
-    qreal yTitulos = ySenhor + senhor.height() + f.mm(4);
-    std::vector<qreal> yParagrafos;
-    for (const Texto& t : paragrafos) {
-        yParagrafos.push_back(yTitulos);
-        yTitulos += t.height() + f.mm(2);
+         }) {
+        faixas.push_back(faixaTexto(f, t, l.corpo, antes, 0, Qt::AlignJustify, recuo));
+        antes = f.mm(2);
     }
-    yTitulos += f.mm(3);
-    const qreal alturaTitulos =
-        std::max({tGrupo.height(), tLin.height(), tArq.height(), tDesc.height(), tSoma.height()});
+}
 
-    Moldura moldura;
-    moldura.alturaCabecalho = yTitulos + alturaTitulos + f.mm(3);
-    moldura.cabecalho = [&](QPainter& q, int pagina, int paginas) {
-        via.draw(q, 0, 0);
-        f.texto(paginaDe(pagina, paginas), corpo, W / 2, Qt::AlignRight).draw(q, W / 2, 0);
-        numero.draw(q, 0, yNumero);
-        localData.draw(q, W / 2, yNumero);
-        senhor.draw(q, 0, ySenhor);
-        for (std::size_t i = 0; i < paragrafos.size(); ++i)
-            paragrafos[i].draw(q, 0, yParagrafos[i]);
-        f.linha(q, yTitulos - f.mm(1), 0.4);
-        tGrupo.draw(q, 0, yTitulos);
-        tLin.draw(q, xLin, yTitulos);
-        tArq.draw(q, xArq, yTitulos);
-        tDesc.draw(q, xDesc, yTitulos);
-        tSoma.draw(q, xSoma, yTitulos);
-        f.linha(q, yTitulos + alturaTitulos + f.mm(1), 0.4);
+// The column titles of the file table, between two rules.
+std::shared_ptr<const Faixa> titulosTabela(const Folha& f, const LayoutOficio& l) {
+    auto grupo =
+        std::make_shared<Texto>(f.texto(QStringLiteral("Arquivos por Grupo"), l.titulo, l.xLin - l.folga));
+    auto lin =
+        std::make_shared<Texto>(f.texto(QStringLiteral("Nº lin."), l.titulo, l.xArq - l.xLin - l.folga));
+    auto arq = std::make_shared<Texto>(
+        f.texto(QStringLiteral("Nome Arquivo"), l.titulo, l.xDesc - l.xArq - l.folga));
+    auto desc =
+        std::make_shared<Texto>(f.texto(QStringLiteral("Descrição do Arquivo"), l.titulo, l.larguraDesc));
+    auto soma = std::make_shared<Texto>(
+        f.texto(QStringLiteral("Somatório"), l.titulo, l.larguraSoma, Qt::AlignRight));
+    const qreal altura =
+        std::max({grupo->height(), lin->height(), arq->height(), desc->height(), soma->height()});
+    const qreal antes = f.mm(3);
+    auto faixa = std::make_shared<Faixa>();
+    faixa->altura = antes + altura + f.mm(3);
+    faixa->keepWithNext = true;
+    faixa->desenha = [=, &f, &l](QPainter& q, qreal y) {
+        const qreal topo = y + antes;
+        f.linha(q, topo - f.mm(1), 0.4);
+        grupo->draw(q, 0, topo);
+        lin->draw(q, l.xLin, topo);
+        arq->draw(q, l.xArq, topo);
+        desc->draw(q, l.xDesc, topo);
+        soma->draw(q, l.xSoma, topo);
+        f.linha(q, topo + altura + f.mm(1), 0.4);
     };
+    return faixa;
+}
 
-    // The files, by group and file.
-    std::vector<Faixa> faixas;
-    const QFont dado = fonte(8.5);
-    const QFont dadoNegrito = fonte(8.5, true);
-    const QFont obs = fonte(8, false, true);
-    const auto grupos = agrupa(ponteiros(cover.oficio), [](const OficioRow& r) { return r.tipo; });
+// One amount with its label (the remark of a cover-letter row), the label
+// under the description and the amount beside it.
+Faixa linhaValor(const Folha& f, const LayoutOficio& l, const QString& obs, const Decimal& valor) {
+    auto texto = std::make_shared<Texto>(f.texto(obs, l.rotulo, l.larguraRotulo));
+    auto v = std::make_shared<Texto>(f.texto(formataValor(valor), l.dado, l.larguraSoma, Qt::AlignRight));
+    // On the amount's baseline.
+    const qreal abaixo =
+        qMax<qreal>(0, QFontMetricsF(l.dado, f.device).ascent() - QFontMetricsF(l.rotulo, f.device).ascent());
+    Faixa faixa;
+    faixa.altura = qMax(abaixo + texto->height(), v->height()) + f.mm(0.5);
+    faixa.desenha = [=, &l](QPainter& q, qreal y) {
+        texto->draw(q, l.xRotulo, y + abaixo);
+        v->draw(q, l.xSoma, y);
+    };
+    return faixa;
+}
+
+// The file table: the rows of the cover-letter data by group (TIPO) and file
+// (ARQUIVO) in the order they first appear. A file's heading carries its line
+// count, name and title; its summary amount stands on the heading line, or,
+// when it has a remark, on a line of its own beside the remark, like the
+// detail amounts that follow.
+void tabelaArquivos(std::vector<Faixa>& faixas, const Folha& f, const LayoutOficio& l,
+                    const CoverData& cover) {
+    const std::shared_ptr<const Faixa> titulos = titulosTabela(f, l);
+    faixas.push_back(*titulos);
+    const std::size_t inicio = faixas.size();
+
     bool primeiroGrupo = true;
-    for (const auto& [tipo, linhasGrupo] : grupos) {
+    for (const auto& [tipo, linhasGrupo] :
+         agrupa(ponteiros(cover.oficio), [](const OficioRow& r) { return r.tipo; })) {
         if (!primeiroGrupo) {
             Faixa separador;
             separador.altura = f.mm(2.5);
@@ -366,119 +438,126 @@ int paintOficio(QPagedPaintDevice& device, const CoverData& cover, const Cliente
                 }
             }
             const bool mostraValor = cab->valor.sign() > 0 || cab->ordem == 2;
+            const bool comRotulo = mostraValor && !cab->obs.trimmed().isEmpty();
 
             auto grupo = std::make_shared<Texto>(
-                f.texto(primeiroArquivo ? tipo : QString(), dadoNegrito, xLin - folga));
-            auto linhas = std::make_shared<Texto>(f.texto(
-                QStringLiteral("%1").arg(cab->linhas, 6, 10, QChar(u'0')), dado, xArq - xLin - folga));
-            auto nome = std::make_shared<Texto>(f.texto(arquivo, dado, xDesc - xArq - folga));
-            auto desc = std::make_shared<Texto>(f.texto(cab->descricao, dado, larguraDesc));
-            auto valor = std::make_shared<Texto>(f.texto(mostraValor ? formataValor(cab->valor) : QString(),
-                                                         dado, larguraSoma, Qt::AlignRight));
-            const bool temObs = mostraValor && !cab->obs.trimmed().isEmpty();
-            auto observacao = std::make_shared<Texto>(temObs ? f.texto(cab->obs, obs, W - xDesc) : Texto());
-            const qreal alturaLinha = std::max(
-                {grupo->height(), linhas->height(), nome->height(), desc->height(), valor->height()});
-
+                f.texto(primeiroArquivo ? tipo : QString(), l.dadoNegrito, l.xLin - l.folga));
+            auto linhas =
+                std::make_shared<Texto>(f.texto(QStringLiteral("%1").arg(cab->linhas, 6, 10, QChar(u'0')),
+                                                l.dado, l.xArq - l.xLin - l.folga));
+            auto nome = std::make_shared<Texto>(f.texto(arquivo, l.dado, l.xDesc - l.xArq - l.folga));
+            auto desc = std::make_shared<Texto>(f.texto(cab->descricao, l.dado, l.larguraDesc));
+            auto valor = std::make_shared<Texto>(
+                f.texto(mostraValor && !comRotulo ? formataValor(cab->valor) : QString(), l.dado,
+                        l.larguraSoma, Qt::AlignRight));
             Faixa cabecalho;
-            cabecalho.altura = alturaLinha + (temObs ? observacao->height() : 0) + f.mm(1);
-            cabecalho.desenha = [=](QPainter& q, qreal y) {
+            cabecalho.altura = std::max({grupo->height(), linhas->height(), nome->height(), desc->height(),
+                                         valor->height()}) +
+                               f.mm(comRotulo ? 0.3 : 1);
+            cabecalho.desenha = [=, &l](QPainter& q, qreal y) {
                 grupo->draw(q, 0, y);
-                linhas->draw(q, xLin, y);
-                nome->draw(q, xArq, y);
-                desc->draw(q, xDesc, y);
-                valor->draw(q, xSoma, y);
-                if (temObs) observacao->draw(q, xDesc, y + alturaLinha);
+                linhas->draw(q, l.xLin, y);
+                nome->draw(q, l.xArq, y);
+                desc->draw(q, l.xDesc, y);
+                valor->draw(q, l.xSoma, y);
             };
             faixas.push_back(std::move(cabecalho));
             primeiroArquivo = false;
 
-            for (const OficioRow* r : linhasArquivo) {
-                if (r->ordem <= 2) continue;
-                auto texto = std::make_shared<Texto>(f.texto(r->obs, obs, larguraDesc - f.mm(4)));
-                auto v = std::make_shared<Texto>(
-                    f.texto(formataValor(r->valor), dado, larguraSoma, Qt::AlignRight));
-                Faixa detalhe;
-                detalhe.altura = qMax(texto->height(), v->height()) + f.mm(0.5);
-                detalhe.desenha = [=](QPainter& q, qreal y) {
-                    texto->draw(q, xDesc + f.mm(4), y);
-                    v->draw(q, xSoma, y);
-                };
-                faixas.push_back(std::move(detalhe));
+            if (comRotulo) {
+                faixas.back().keepWithNext = true; // the heading stays with its amount
+                faixas.push_back(linhaValor(f, l, cab->obs, cab->valor));
             }
+            for (const OficioRow* r : linhasArquivo)
+                if (r->ordem > 2) faixas.push_back(linhaValor(f, l, r->obs, r->valor));
         }
     }
-    {
-        Faixa fim;
-        fim.altura = f.mm(3);
-        fim.desenha = [&f](QPainter& q, qreal y) { f.linha(q, y + f.mm(1), 0.4); };
-        faixas.push_back(std::move(fim));
-    }
+    // A row that opens a page has the column titles above it; the closing
+    // rule stays with the last row.
+    for (std::size_t i = inicio; i < faixas.size(); ++i)
+        faixas[i].repete = titulos;
+    faixas.back().keepWithNext = true;
+    Faixa fim;
+    fim.altura = f.mm(3);
+    fim.desenha = [&f](QPainter& q, qreal y) { f.linha(q, y + f.mm(1), 0.4); };
+    faixas.push_back(std::move(fim));
+}
 
-    // Summary: entities, batch, attestation, signatures and the addressee.
-    auto paragrafo = [&](const QString& text, const QFont& font, qreal antes, qreal x = 0,
-                         Qt::Alignment align = Qt::AlignLeft, bool keepWithNext = false, qreal primeira = 0) {
-        auto t = std::make_shared<Texto>(f.texto(text, font, W - x, align, primeira));
-        Faixa faixa;
-        faixa.altura = antes + t->height();
-        faixa.desenha = [t, antes, x](QPainter& q, qreal y) { t->draw(q, x, y + antes); };
-        faixa.keepWithNext = keepWithNext;
-        faixas.push_back(std::move(faixa));
-    };
-    paragrafo(QStringLiteral("Unidades Administrativas Munícipais Representadas na Documentação Descriminada "
-                             "Anteriormente:"),
-              fonte(10, true), f.mm(3), 0, Qt::AlignLeft, true);
+// After the table: the entities, the batch, the attestation, the signatures
+// and the addressee.
+void encerramentoOficio(std::vector<Faixa>& faixas, const Folha& f, const LayoutOficio& l,
+                        const CoverData& cover) {
+    const qreal W = f.largura;
+    Faixa unidades =
+        faixaTexto(f,
+                   QStringLiteral("Unidades Administrativas Munícipais Representadas na Documentação "
+                                  "Descriminada Anteriormente:"),
+                   fonte(10, true), f.mm(3));
+    unidades.keepWithNext = true;
+    faixas.push_back(std::move(unidades));
     QStringList lotes;
     for (const EntidadeRow& e : cover.entidades) {
-        paragrafo(e.nome, corpo, f.mm(1), f.mm(8));
+        faixas.push_back(faixaTexto(f, e.nome, l.corpo, f.mm(1), f.mm(8)));
         if (!e.lote.trimmed().isEmpty() && !lotes.contains(e.lote.trimmed())) lotes << e.lote.trimmed();
     }
-    paragrafo(QStringLiteral("Valor do Lote: ") + lotes.join(QStringLiteral(", ")), corpo, f.mm(3));
-    paragrafo(QStringLiteral("Finalmente, atesto a legitimidade, veracidade e tempestividade das informações "
-                             "dos arquivos digitais, constantes nos disquetes aqui relacionados."),
-              corpo, f.mm(5), 0, Qt::AlignJustify, false, recuo);
-    paragrafo(QStringLiteral("Cordialmente,"), corpo, f.mm(5));
+    faixas.push_back(faixaTexto(f, QStringLiteral("Valor do Lote: ") + lotes.join(QStringLiteral(", ")),
+                                l.corpo, f.mm(3)));
+    faixas.push_back(
+        faixaTexto(f,
+                   QStringLiteral("Finalmente, atesto a legitimidade, veracidade e tempestividade das "
+                                  "informações dos arquivos digitais, constantes nos disquetes aqui "
+                                  "relacionados."),
+                   l.corpo, f.mm(5), 0, Qt::AlignJustify, f.mm(15)));
+    faixas.push_back(faixaTexto(f, QStringLiteral("Cordialmente,"), l.corpo, f.mm(5)));
 
-    {
-        // Three signature lines: the two advisers side by side, the mayor below.
-        const qreal largura = W * 0.4;
-        auto contabil = std::make_shared<Texto>(
-            f.texto(QStringLiteral("Assessoria Contábil"), corpo, largura, Qt::AlignHCenter));
-        auto informatica = std::make_shared<Texto>(
-            f.texto(QStringLiteral("Assessoria de informática"), corpo, largura, Qt::AlignHCenter));
-        auto prefeito =
-            std::make_shared<Texto>(f.texto(QStringLiteral("Prefeito"), corpo, largura, Qt::AlignHCenter));
-        const qreal espaco = f.mm(15);
-        const qreal linha1 = espaco;
-        const qreal linha2 = linha1 + contabil->height() + espaco;
-        Faixa assinaturas;
-        assinaturas.altura = linha2 + prefeito->height();
-        assinaturas.desenha = [=, &f](QPainter& q, qreal y) {
-            const qreal xDireita = W - largura;
-            const qreal xMeio = (W - largura) / 2;
-            f.linha(q, y + linha1, 0.3, 0, largura);
-            f.linha(q, y + linha1, 0.3, xDireita, W);
-            contabil->draw(q, 0, y + linha1 + f.mm(0.5));
-            informatica->draw(q, xDireita, y + linha1 + f.mm(0.5));
-            f.linha(q, y + linha2, 0.3, xMeio, xMeio + largura);
-            prefeito->draw(q, xMeio, y + linha2 + f.mm(0.5));
-        };
-        faixas.push_back(std::move(assinaturas));
-    }
-    {
-        auto destinatario = std::make_shared<Texto>(f.texto(
-            QStringList{QStringLiteral("Exmo. Sr."),
-                        QStringLiteral("Presidente do Tribunal de Contas dos Municípios do Estado do Ceará"),
-                        QStringLiteral("Tribunal de Contas dos Municípios do Estado do Ceará"),
-                        QStringLiteral("Fortaleza - CE")}
-                .join(QChar(u'\n')),
-            corpo, W));
-        Faixa bloco;
-        bloco.altura = f.mm(12) + destinatario->height();
-        bloco.desenha = [=, &f](QPainter& q, qreal y) { destinatario->draw(q, 0, y + f.mm(12)); };
-        faixas.push_back(std::move(bloco));
-    }
+    // Three signature lines: the two advisers side by side, the mayor below.
+    const qreal largura = W * 0.4;
+    auto contabil = std::make_shared<Texto>(
+        f.texto(QStringLiteral("Assessoria Contábil"), l.corpo, largura, Qt::AlignHCenter));
+    auto informatica = std::make_shared<Texto>(
+        f.texto(QStringLiteral("Assessoria de informática"), l.corpo, largura, Qt::AlignHCenter));
+    auto prefeito =
+        std::make_shared<Texto>(f.texto(QStringLiteral("Prefeito"), l.corpo, largura, Qt::AlignHCenter));
+    const qreal linha1 = f.mm(15);
+    const qreal linha2 = linha1 + contabil->height() + f.mm(15);
+    Faixa assinaturas;
+    assinaturas.altura = linha2 + prefeito->height();
+    assinaturas.desenha = [=, &f](QPainter& q, qreal y) {
+        const qreal xDireita = W - largura;
+        const qreal xMeio = (W - largura) / 2;
+        f.linha(q, y + linha1, 0.3, 0, largura);
+        f.linha(q, y + linha1, 0.3, xDireita, W);
+        contabil->draw(q, 0, y + linha1 + f.mm(0.5));
+        informatica->draw(q, xDireita, y + linha1 + f.mm(0.5));
+        f.linha(q, y + linha2, 0.3, xMeio, xMeio + largura);
+        prefeito->draw(q, xMeio, y + linha2 + f.mm(0.5));
+    };
+    faixas.push_back(std::move(assinaturas));
 
+    faixas.push_back(
+        faixaTexto(f,
+                   QStringList{QStringLiteral("Exmo. Sr."),
+                               QStringLiteral("Presidente do Tribunal de Contas dos Municípios do "
+                                              "Estado do Ceará"),
+                               QStringLiteral("Tribunal de Contas dos Municípios do Estado do Ceará"),
+                               QStringLiteral("Fortaleza - CE")}
+                       .join(QChar(u'\n')),
+                   l.corpo, f.mm(12)));
+}
+
+} // namespace
+
+int paintOficio(QPagedPaintDevice& device, const CoverData& cover, const ClienteInfo& cliente,
+                const QDate& hoje, const QString& tipoDocumentacao) {
+    QPainter p;
+    if (!p.begin(&device)) return 0;
+    const Folha f(device);
+    const LayoutOficio l(f);
+    const Moldura moldura = cabecalhoOficio(f, l, cliente, hoje);
+    std::vector<Faixa> faixas;
+    aberturaOficio(faixas, f, l, cliente, tipoDocumentacao);
+    tabelaArquivos(faixas, f, l, cover);
+    encerramentoOficio(faixas, f, l, cover);
     const int paginas = imprime(p, device, f, moldura, faixas);
     return p.end() ? paginas : 0;
 }

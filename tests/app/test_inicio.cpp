@@ -65,7 +65,11 @@ TEST(Principal, BaseAusenteEncerraComMensagemDaBase) {
     w.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.encerrado(); }, 10000));
     ASSERT_EQ(msgs.exibidas.size(), 1u);
-    EXPECT_EQ(msgs.exibidas[0].texto, db::kBaseNaoEncontrada);
+    // The module's headline for a missing file, then the engine's own text.
+    EXPECT_TRUE(msgs.exibidas[0].texto.startsWith(db::kBaseNaoEncontrada + QStringLiteral("\n\n")))
+        << msgs.exibidas[0].texto.toStdString();
+    EXPECT_TRUE(msgs.exibidas[0].texto.contains(QStringLiteral("VELM2015.FDB"), Qt::CaseInsensitive))
+        << msgs.exibidas[0].texto.toStdString();
     EXPECT_EQ(msgs.exibidas[0].titulo, QStringLiteral("Erro na Base de Dados"));
     EXPECT_EQ(msgs.exibidas[0].tipo, QMessageBox::Critical);
     ASSERT_EQ(fim.size(), 1);

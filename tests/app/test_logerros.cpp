@@ -4,6 +4,7 @@
 #include "app/logerros.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QTableView>
@@ -91,10 +92,14 @@ TEST(LogErros, LinhaCortadaEColunasPeloMaiorTexto) {
     p.grade()->setCurrentIndex(i);
     EXPECT_EQ(p.memDetalhe()->toPlainText().size(), 600);
     // Title longer than every text: 10 pixels a character; else 8 a character
-    // of the longest text.
+    // of the longest text, or what the text really takes when that is more
+    // (capitals are wider than 8 pixels): no text is cut.
     EXPECT_EQ(p.grade()->columnWidth(colSeq), 5 * 10); // "CAMPO"
     EXPECT_EQ(p.grade()->columnWidth(colStatus), 11 * 8); // "ADVERTENCIA"
-    EXPECT_EQ(p.grade()->columnWidth(colId), 20 * 8); // the ID text
-    EXPECT_EQ(p.grade()->columnWidth(colLinha), 600 * 8); // the shown part
+    EXPECT_GE(p.grade()->columnWidth(colId), 20 * 8);     // the ID text
+    EXPECT_GE(p.grade()->columnWidth(colLinha), 600 * 8); // the shown part
+    const QFontMetrics fm(p.grade()->font());
+    EXPECT_GT(p.grade()->columnWidth(colId), fm.horizontalAdvance(QStringLiteral("NUMERO CNPJ DO ORGÃO")));
+    EXPECT_GT(p.grade()->columnWidth(colLinha), fm.horizontalAdvance(QString(600, QLatin1Char('X'))));
     EXPECT_EQ(p.grade()->columnWidth(colCorrigir), 20 * 10); // empty values
 }

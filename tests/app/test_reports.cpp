@@ -34,6 +34,24 @@ struct Pdf {
     bool landscape = false;
 };
 
+// The text laid out as on the page: one string per printed line, so that
+// what stands side by side shares a line.
+QStringList layoutLines(const QString& path) {
+    const QString raw =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
+                                          QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    QStringList lines;
+    for (const QString& l : raw.split(QChar(u'\n')))
+        if (!l.trimmed().isEmpty()) lines << l.simplified();
+    return lines;
+}
+
+QString lineWith(const QStringList& lines, const QString& text) {
+    for (const QString& l : lines)
+        if (l.contains(text)) return l;
+    return {};
+}
+
 Pdf read(const QString& path) {
     Pdf pdf;
     const QString raw = run(QStringLiteral("pdftotext"),
@@ -132,11 +150,54 @@ TEST_F(Reports, LongCoverLetterRunsOverPagesWithoutLosingFiles) {
         const QString& page = pdf.pages[n - 1];
         EXPECT_TRUE(page.contains(u"Página %1 de %2"_s.arg(n).arg(pdf.pageCount))) << n;
         EXPECT_TRUE(page.contains(u"Iguatu, 5 de março de 2026"_s)) << n;
-        EXPECT_TRUE(page.contains(u"Nome Arquivo"_s)) << n;
+        // The column titles head every page that carries files, and no other.
+        const bool temArquivos = page.contains(QRegularExpression(u"A\\d{3}\\.[A-Z]{3}"_s));
+        EXPECT_EQ(page.contains(u"Nome Arquivo"_s), temArquivos) << n;
+        // The letter opens once: the following pages continue the table.
+        EXPECT_EQ(page.contains(u"SENHOR PRESIDENTE,"_s), n == 1) << n;
+        EXPECT_EQ(page.contains(u"art. 42"_s), n == 1) << n;
     }
     for (const OficioRow& r : cover.oficio)
         EXPECT_EQ(pdf.text.count(r.arquivo), 1) << r.arquivo.toStdString();
     EXPECT_TRUE(pdf.pages.last().contains(u"Cordialmente,"_s));
+}
+
+TEST_F(Reports, EachAmountStandsBesideItsLabel) {
+    // The expense balance: five amounts, the first one the file's summary row.
+    CoverData cover;
+    cover.oficio = {
+        oficioRow(u"BAL"_s, u"BR202612.BAL"_s, u"BALANCETES DE RECEITAS"_s, 1, 300, "1234567.89",
+                  u"Arrecadado"_s),
+        oficioRow(u"BAL"_s, u"BD202612.BAL"_s, u"BALANCETES DE DESPESAS"_s, 2, 2568, "987654.32",
+                  u"Empenhado"_s),
+        oficioRow(u"BAL"_s, u"BD202612.BAL"_s, u"BALANCETES DE DESPESAS"_s, 3, 2568, "887654.32",
+                  u"Liquidado"_s),
+        oficioRow(u"BAL"_s, u"BD202612.BAL"_s, u"BALANCETES DE DESPESAS"_s, 4, 2568, "787654.32", u"Pago"_s),
+        oficioRow(u"BAL"_s, u"BD202612.BAL"_s, u"BALANCETES DE DESPESAS"_s, 5, 2568, "1000",
+                  u"Suplementado"_s),
+        oficioRow(u"BAL"_s, u"BD202612.BAL"_s, u"BALANCETES DE DESPESAS"_s, 6, 2568, "0", u"Dot. anulação"_s),
+        oficioRow(u"BAS"_s, u"GE202612.BAS"_s, u"GESTORES"_s, 1, 12, "55.10", QString()),
+    };
+    // A long city name: the date must still fit on its line.
+    ClienteInfo c = cliente();
+    c.cidade = u"Deputado Irapuan Pinheiro"_s;
+    ASSERT_TRUE(writeOficioPdf(file(u"valores.pdf"_s), cover, c, QDate(2026, 12, 12)));
+    const QStringList lines = layoutLines(file(u"valores.pdf"_s));
+
+    const std::pair<QString, QString> pares[] = {
+        {u"Arrecadado"_s, u"1.234.567,89"_s}, {u"Empenhado"_s, u"987.654,32"_s},
+        {u"Liquidado"_s, u"887.654,32"_s},    {u"Pago"_s, u"787.654,32"_s},
+        {u"Suplementado"_s, u"1.000,00"_s},   {u"Dot. anulação"_s, u"0,00"_s},
+        {u"GE202612.BAS"_s, u"55,10"_s}, // no remark: the amount on the file's line
+    };
+    for (const auto& [rotulo, valor] : pares)
+        EXPECT_TRUE(lineWith(lines, rotulo).contains(valor))
+            << rotulo.toStdString() << ": " << lineWith(lines, rotulo).toStdString();
+    EXPECT_FALSE(lineWith(lines, u"BD202612.BAL"_s).contains(u"987.654,32"_s))
+        << "the file's line is no total of its own";
+    EXPECT_FALSE(lineWith(lines, u"BR202612.BAL"_s).contains(u"1.234.567,89"_s));
+    EXPECT_TRUE(lineWith(lines, u"Deputado Irapuan Pinheiro, 12 de dezembro de"_s).contains(u"2026"_s))
+        << "the date on one line";
 }
 
 TEST_F(Reports, LabelsCarryTheDiscDataTwice) {

@@ -7,24 +7,35 @@
 #include "app/impressoessim.h"
 #include "app/principaltcmce.h"
 #include "core/hostconfig.h"
+#include "core/traducoes.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
+#include <QProcessEnvironment>
+#include <cstdio>
 
 using namespace velm::app;
 
 int main(int argc, char** argv) {
+    // Without a display Qt would abort with its own message about platform
+    // plugins; say what is missing instead.
+    QStringList linha;
+    for (int i = 0; i < argc; ++i)
+        linha << QString::fromLocal8Bit(argv[i]);
+    if (const QString motivo = MotivoSemTela(QProcessEnvironment::systemEnvironment(), linha);
+        !motivo.isEmpty()) {
+        std::fprintf(stderr, "%s\n", motivo.toLocal8Bit().constData());
+        return 1;
+    }
+
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Calverin"));
     QCoreApplication::setApplicationName(QStringLiteral("velm-tcmce"));
     QCoreApplication::setApplicationVersion(kVersaoPrograma);
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    QTranslator qtPt;
-    if (qtPt.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtPt);
+    // Standard buttons, print, preview and file dialogs in Portuguese.
+    if (QString pasta; !velm::instalaTraducoesQt(app, &pasta))
+        qWarning("velm-tcmce: traduções do Qt (qtbase_pt_BR.qm) não encontradas em %s", qPrintable(pasta));
 
     const ArgumentosModulo argumentos = LeArgumentos(QCoreApplication::arguments());
     if (!argumentos.pastaPrograma.isEmpty()) DefinePastaPrograma(argumentos.pastaPrograma);

@@ -1,0 +1,18 @@
+#pragma once
+// Qt's own texts (standard buttons, print, preview, file and folder dialogs,
+// command-line parser messages) in Brazilian Portuguese, whatever the
+// language of the machine.
+#include <QString>
+
+class QCoreApplication;
+class QTranslator;
+
+namespace velm {
+
+// Installs Qt's pt_BR translations (qtbase_pt_BR.qm, from the translations
+// folder of the Qt installation) on the application and returns the
+// translator (owned by the application). Null, with the folder searched in
+// *pasta, when the file is missing (Debian package qt6-translations-l10n).
+QTranslator* instalaTraducoesQt(QCoreApplication& app, QString* pasta = nullptr);
+
+} // namespace velm
