@@ -8,6 +8,7 @@
 #include "db/firebird.h"
 #include "demo_assets.h"
 #include "demo_catalog.h"
+#include "demo_dcd.h"
 #include "demo_support.h"
 
 #include <QDateTime>
@@ -2008,6 +2009,7 @@ void fillDemo(db::Connection& conn, int year, int scale) {
     db::Transaction tx = conn.begin();
     b.write(tx);
     demo::writeDemoAssets(tx, year, scale);
+    demo::writeDemoExpenseDocuments(tx, year, scale);
     tx.commit();
 }
 
