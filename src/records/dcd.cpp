@@ -1083,7 +1083,9 @@ RecordLayout record613() {
 // Payment lines of the month of extra-budget expenses. Lines whose cheque
 // text is DESCONTO (in any case) are discounts: they are not listed, and the
 // sum of a commitment's discount lines in the month is written on each of
-// its other lines. Identical lines collapse.
+// its other lines. Identical lines collapse. The payment line, the
+// allocation and the entity are inner joins: the conditions on them leave
+// out every row they would have left empty.
 const QString kSql614 = uR"(
 SELECT DISTINCT
   SUBSTRING(B.CODLO FROM 1 FOR 2) AS ORGAO,
@@ -1106,12 +1108,12 @@ SELECT DISTINCT
   A.ANO_RESTO
 FROM
   DESPES A
-  LEFT JOIN RATEIO_PAGAMENTO R ON R.PKEMP   = A.PKEMP
-  LEFT JOIN DESCON D           ON D.CONTA   = R.CONTA
-  LEFT JOIN DESDIS B           ON B.FICHA   = A.FICHA
-  LEFT JOIN EXTRA  X           ON X.EXTRA   = B.FICHA
-  LEFT JOIN TABEMPRESA Z       ON Z.EMPRESA = B.EMPRESA
-  LEFT JOIN DESFOR F           ON F.CODIF   = A.CODIF
+  INNER JOIN RATEIO_PAGAMENTO R ON R.PKEMP   = A.PKEMP
+  LEFT  JOIN DESCON D           ON D.CONTA   = R.CONTA
+  INNER JOIN DESDIS B           ON B.FICHA   = A.FICHA
+  LEFT  JOIN EXTRA  X           ON X.EXTRA   = B.FICHA
+  INNER JOIN TABEMPRESA Z       ON Z.EMPRESA = B.EMPRESA
+  LEFT  JOIN DESFOR F           ON F.CODIF   = A.CODIF
 WHERE
   (B.EXTRA = 'S')
   AND (Z.EMPRESA IN (:ListaEntidades))
