@@ -8,6 +8,7 @@
 #include "db/firebird.h"
 #include "demo_assets.h"
 #include "demo_catalog.h"
+#include "demo_dcd.h"
 #include "demo_lco.h"
 #include "demo_support.h"
 
@@ -2098,6 +2099,7 @@ void fillDemo(db::Connection& conn, int year, int scale) {
     b.write(tx);
     demo::writeDemoAssets(tx, year, scale);
     demo::writeDemoProcurement(tx, year, scale);
+    demo::writeDemoExpenseDocuments(tx, year, scale);
     tx.commit();
 }
 

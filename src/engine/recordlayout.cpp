@@ -51,7 +51,9 @@ void runRecord(SimRun& run, const RecordLayout& layout) {
     if (layout.beforeQuery) layout.beforeQuery(run);
     run.abreConsulta(layout.statementText(run.ctx()));
     if (run.eof()) {
-        if (layout.required)
+        if (layout.noRows)
+            layout.noRows(run);
+        else if (layout.required)
             run.arquivoObrigatorio(layout.requiredSolution);
         else if (run.ctx().StatusArquivo != FileState::ComErros)
             run.ctx().StatusArquivo = FileState::SemInformacao;

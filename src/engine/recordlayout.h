@@ -117,6 +117,9 @@ struct RecordLayout {
     std::function<void(SimRun&, const Row&)> row{};
     // After each standard row (totals, extra reports).
     std::function<void(SimRun&, const Row&)> afterRow{};
+    // When the statement finds no row, instead of the usual branch (no
+    // information, or "ARQUIVO OBRIGATÓRIO" for a required record).
+    std::function<void(SimRun&)> noRows{};
     // Cover-letter rows after the last row; default escreveOficio(1, 0, "").
     std::function<void(SimRun&)> oficio{};
     // Replaces the whole writer (a record that is not one statement's rows).
