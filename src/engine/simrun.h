@@ -5,6 +5,7 @@
 // report, cover-letter row, finish file).
 #include "core/coverdata.h"
 #include "core/errorlog.h"
+#include "core/folderlock.h"
 #include "core/runcontext.h"
 #include "core/statuslist.h"
 #include "db/firebird.h"
@@ -34,13 +35,20 @@ enum class Outcome {
     Failed,          // any other failure (database, files)
 };
 
-// Per-file figures for reports and benchmarks.
+// Per-file figures for reports and benchmarks, and what the finished file
+// held (taken when it was closed, before any packing): the archive step
+// checks the files against them, and reports keep them after the files are
+// packed and deleted.
 struct FileStats {
     QString code;
     QString file;
     qint64 statements = 0;
     double seconds = 0;
     int rows = 0;
+    QString path;  // full path; empty when the run left no file
+    int lines = 0; // lines of the file
+    qint64 bytes = 0;
+    QString sha256; // hex
 };
 
 struct RunResult {
@@ -49,6 +57,9 @@ struct RunResult {
     QString archivePath; // the archive this run wrote, or empty
     QString nomeLote;
     std::vector<FileStats> files;
+    // Files of this run's selection that no writer of this module produces
+    // (their status rows are FileState::NaoGerado).
+    int notProduced = 0;
 };
 
 // Thrown inside a run to end it (after its message has been shown).
@@ -65,6 +76,9 @@ struct ArchiveResult {
     QString error;
 };
 using ArchiveFn = std::function<ArchiveResult(SimRun&, const QString& nomeLote)>;
+
+// SHA-256 of a file's bytes in hex; empty when it cannot be read.
+QString sha256File(const QString& path);
 
 class SimRun {
   public:
@@ -119,6 +133,8 @@ class SimRun {
     CoverData& cover() { return cover_; }
     const CoverData& cover() const { return cover_; }
     const QStringList& filesToDelete() const { return filesToDelete_; }
+    // The files finished so far, in order.
+    const std::vector<FileStats>& fileStats() const { return stats_; }
     // Folder of the saved datasets (program folder, or the work folder when
     // the program folder cannot be written).
     QString dataFolder() const { return dataFolder_; }
@@ -132,6 +148,14 @@ class SimRun {
     void callWriters();
     void prepareGroup(const QString& extensao);
     void listNotProduced(const QString& code);
+    // Ends the run as cancelled when a stop was requested (SIGINT/SIGTERM).
+    void checkInterrupt();
+    [[noreturn]] void cancelRun();
+    // The file being written is removed (a run that ends in the middle of
+    // it) and its status row says so.
+    void discardUnfinishedFile();
+    void lockOutputFolder();
+    void checkEntity();
     void buildLabel();
     void finishRun(RunResult& result);
     void cleanup(RunResult& result, bool archiveWritten);
@@ -162,6 +186,8 @@ class SimRun {
     QString nomeLote_;
     QString lote_;
     QString clienteNome_;
+    FolderLock outputLock_;
+    int notProduced_ = 0;
 
     // current file
     std::unique_ptr<QFile> file_;
@@ -184,6 +210,10 @@ inline const QString Nenhum = QStringLiteral("Nenhum Arquivo para Ser Exportado.
 inline const QString ComErro =
     QStringLiteral("Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!");
 inline const QString Cancelada = QStringLiteral("Operação Cancelada. Verifique os Erros ocorridos.");
+inline const QString SemDiretorio = QStringLiteral("É Necessário escolher um Diretório!");
+inline const QString PastaEmUso = QStringLiteral("pasta de saída em uso por outra geração");
+// The end-of-run note on files of the selection this module does not write.
+QString naoGerados(int count);
 inline const QString NaoZipou =
     QStringLiteral("Não foi possível zipar os arquivos!!\nOs mesmos deverão ser zipados manualmente");
 } // namespace msg

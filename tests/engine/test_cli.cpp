@@ -20,15 +20,17 @@ Result sim(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral(VELM_BIN_DIR "/velm-sim"), args);
     p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
 void seedMinimal(test::Fixture& fx) {
     fx.exec("INSERT INTO CADCLI (CGC, CLNT1, MEXER, CID, PRE) VALUES (?,?,?,?,?)",
-            {QStringLiteral("1"), QStringLiteral("PREFEITURA"), 2015, QStringLiteral("Cidade"), QStringLiteral("Prefeito")});
-    fx.exec("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, TIPO_TCE, CGC, ENDERECO, BAIRRO, CEP, PODER) "
-            "VALUES (1, 'Prefeitura Municipal', 1, 2, '11111111000111', 'Rua A', 'Centro', '62000-000', '01')");
+            {QStringLiteral("1"), QStringLiteral("PREFEITURA"), 2015, QStringLiteral("Cidade"),
+             QStringLiteral("Prefeito")});
+    fx.exec(
+        "INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, TIPO_TCE, CGC, ENDERECO, BAIRRO, CEP, PODER) "
+        "VALUES (1, 'Prefeitura Municipal', 1, 2, '11111111000111', 'Rua A', 'Centro', '62000-000', '01')");
     fx.exec("INSERT INTO DESDIS (FICHA, EMPRESA, ORGAO, UNIDADE, EXTRA) VALUES (1, 1, '02', '01', 'N')");
     fx.exec("INSERT INTO CONDIA_TCE (NLANC, EMPRESA, IE, BALCO) VALUES (1, 1, 1, '21')");
 }
@@ -36,20 +38,37 @@ void seedMinimal(test::Fixture& fx) {
 
 TEST(Cli, MissingConfigurationIsOneLineAndExitFour) {
     QTemporaryDir empty;
-    const Result r = sim({"generate", "--program-dir", empty.path(), "--municipality", "57", "--entity", "1",
-                          "--reference", "00", "--party", "PR", "--output", empty.filePath("out")});
+    const QStringList rest = {
+        "--municipality",     "057", "--entity", "1", "--reference", "00", "--party", "PR", "--output",
+        empty.filePath("out")};
+    // A program folder without Velm.ini, and one that is not there: said as
+    // such, not as a database path made from them.
+    const Result r = sim(QStringList{"generate", "--program-dir", empty.path()} + rest);
     EXPECT_EQ(r.code, 4);
     EXPECT_EQ(r.err.trimmed().count('\n'), 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("Base de Dados do sistema não encontrada"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Velm.ini não encontrado em ") + empty.path()))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("VELM.FDB", Qt::CaseInsensitive)) << r.err.toStdString();
+
+    const Result missing = sim(QStringList{"generate", "--program-dir", empty.filePath("nada")} + rest);
+    EXPECT_EQ(missing.code, 4);
+    EXPECT_EQ(missing.err.trimmed().count('\n'), 0) << missing.err.toStdString();
+    EXPECT_TRUE(
+        missing.err.contains(QStringLiteral("pasta do programa não encontrada: ") + empty.filePath("nada")))
+        << missing.err.toStdString();
 }
 
 TEST(Cli, OptionsAndParameterChecksGiveTheirExitCodes) {
     test::Fixture fx;
     seedMinimal(fx);
     fx.conn.reset();
-    const QStringList base = {"generate", "--database", fx.path, "--output", fx.out(), "--work-dir", fx.dir.filePath("w")};
+    const QStringList base = {"generate",   "--database",        fx.path, "--output", fx.out(),
+                              "--work-dir", fx.dir.filePath("w")};
     EXPECT_EQ(sim({"generate"}).code, 1) << "neither --program-dir nor --database";
-    EXPECT_EQ(sim(base + QStringList{"--municipality", "57", "--entity", "1", "--reference", "13", "--party", "PR"}).code, 1);
+    EXPECT_EQ(
+        sim(base + QStringList{"--municipality", "57", "--entity", "1", "--reference", "13", "--party", "PR"})
+            .code,
+        1);
     const Result refused = sim(base + QStringList{"--entity", "1", "--reference", "00", "--party", "PR"});
     EXPECT_EQ(refused.code, 1);
     EXPECT_TRUE(refused.err.contains(QStringLiteral("É Necessário escolher um Código de Municipio!")));
@@ -65,9 +84,26 @@ TEST(Cli, BudgetRunWritesFilesAndJsonReport) {
     const QString json = fx.dir.filePath("run.json");
     ASSERT_TRUE(QDir().mkpath(fx.out())) << fx.out().toStdString();
     ASSERT_TRUE(QFileInfo(fx.out()).isDir());
-    const Result r = sim({"generate", "--database", fx.path, "--municipality", "057", "--entity", "1", "--reference",
-                          "00", "--party", "PR", "--files", "OR.BAS", "--output", fx.out(), "--work-dir",
-                          fx.dir.filePath("w"), "--json", json, "--zip"});
+    const Result r = sim({"generate",
+                          "--database",
+                          fx.path,
+                          "--municipality",
+                          "057",
+                          "--entity",
+                          "1",
+                          "--reference",
+                          "00",
+                          "--party",
+                          "PR",
+                          "--files",
+                          "OR.BAS",
+                          "--output",
+                          fx.out(),
+                          "--work-dir",
+                          fx.dir.filePath("w"),
+                          "--json",
+                          json,
+                          "--zip"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString() << r.out.toStdString();
     QFile f(json);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -94,9 +130,24 @@ TEST(Cli, PrintDirWritesTheDocumentsAndAFailedPrintFailsTheRun) {
     fx.conn.reset();
     QDir().mkpath(fx.out());
     const QString print = fx.dir.filePath("impressos");
-    const QStringList args = {"generate", "--database", fx.path, "--municipality", "057", "--entity", "1",
-                              "--reference", "00", "--party", "PR", "--files", "OR.BAS", "--output", fx.out(),
-                              "--work-dir", fx.dir.filePath("w"), "--quiet"};
+    const QStringList args = {"generate",
+                              "--database",
+                              fx.path,
+                              "--municipality",
+                              "057",
+                              "--entity",
+                              "1",
+                              "--reference",
+                              "00",
+                              "--party",
+                              "PR",
+                              "--files",
+                              "OR.BAS",
+                              "--output",
+                              fx.out(),
+                              "--work-dir",
+                              fx.dir.filePath("w"),
+                              "--quiet"};
     const Result r = sim(args + QStringList{"--print-dir", print});
     EXPECT_EQ(r.code, 2) << r.err.toStdString();
     for (const char* f : {"OFICIO.pdf", "ETIQUETA.pdf", "RELATORIO_ERROS.pdf"})
