@@ -3,6 +3,7 @@
 #include "app/argumentos.h"
 #include "app/basedados.h"
 #include "app/dmimg.h"
+#include "app/encerramento.h"
 #include "app/funcoes.h"
 #include "app/impressoessim.h"
 #include "app/principaltcmce.h"
@@ -16,6 +17,8 @@
 using namespace velm::app;
 
 int main(int argc, char** argv) {
+    // Before anything starts a thread: SIGINT and SIGTERM close the program.
+    InstalaEncerramentoPorSinal();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Calverin"));
     QCoreApplication::setApplicationName(QStringLiteral("velm-tcmce"));
