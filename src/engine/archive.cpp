@@ -141,6 +141,16 @@ ZipOutcome writeVerifiedZip(const QString& zipPath, const QString& base, const Q
 ArchiveFn makeArchiver() {
     return [](SimRun& run, const QString& nomeLote) {
         ArchiveResult result;
+        QStringList runFiles;
+        for (const StatusRow& r : run.statusRows())
+            if (r.estado == FileState::ComErros || r.estado == FileState::Sucesso)
+                runFiles << run.ctx().PastaSaida + r.arquivo;
+        // A run that wrote no file has nothing to submit: no archive, and no
+        // failure either.
+        if (runFiles.isEmpty()) {
+            result.nothingToPack = true;
+            return result;
+        }
         QString path = run.ctx().PastaSaida + nomeLote;
         if (!path.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)) path += QStringLiteral(".zip");
         if (QFile::exists(path)) {
@@ -155,10 +165,6 @@ ArchiveFn makeArchiver() {
             run.host().message(result.error, QStringLiteral("Erro"), Icon::Error);
             return result;
         };
-        QStringList runFiles;
-        for (const StatusRow& r : run.statusRows())
-            if (r.estado == FileState::ComErros || r.estado == FileState::Sucesso)
-                runFiles << run.ctx().PastaSaida + r.arquivo;
         // Every file this run wrote goes in as it was written: a file changed
         // or removed since (by hand, or by anything else writing into the
         // folder) fails the run instead of being packed.

@@ -211,7 +211,10 @@ void SimRun::lockOutputFolder() {
 void SimRun::saveDataset(const std::function<bool(const QString&)>& save, const QString& name) {
     const QString path = QDir(dataFolder_).filePath(name);
     QFile::remove(path);
+    // A process ended in the middle of the save leaves no half dataset.
+    interrupt::track(path);
     save(path);
+    interrupt::untrack(path);
 }
 
 void SimRun::prepareEntities() {
@@ -398,6 +401,7 @@ void SimRun::buildLabel() {
 RunResult SimRun::run() {
     RunResult result;
     bool archiveWritten = false;
+    bool archiveDue = true;
     host_.runStarted();
     try {
         resetRun();
@@ -436,6 +440,7 @@ RunResult SimRun::run() {
             if (params_.zipar && archiver_) {
                 const ArchiveResult a = archiver_(*this, nomeLote_);
                 archiveWritten = a.written;
+                archiveDue = !a.nothingToPack;
                 if (a.written) result.archivePath = a.path;
                 if (a.failed) throw RunEnded{Outcome::Failed, a.error};
             }
@@ -470,7 +475,7 @@ RunResult SimRun::run() {
     // A run that ends in the middle of a file (cancel, full disk, database
     // error) does not leave it behind.
     discardUnfinishedFile();
-    cleanup(result, archiveWritten);
+    cleanup(result, archiveWritten, archiveDue);
     tx_.reset();
     outputLock_.unlock();
     result.files = stats_;
@@ -479,14 +484,14 @@ RunResult SimRun::run() {
     return result;
 }
 
-void SimRun::cleanup(RunResult& result, bool archiveWritten) {
+void SimRun::cleanup(RunResult& result, bool archiveWritten, bool archiveDue) {
     advanceTotal();
     host_.currentFile(QString());
     if (params_.zipar) {
         if (archiveWritten) {
             for (const QString& f : filesToDelete_)
                 QFile::remove(f);
-        } else {
+        } else if (archiveDue) {
             host_.message(msg::NaoZipou, msg::Atencao, Icon::Warning);
             if (result.outcome == Outcome::Success || result.outcome == Outcome::NothingToExport) {
                 // The files are there, but the submission archive is not.

@@ -71,7 +71,8 @@ struct RunEnded {
 // The archive step is supplied by the packaging code.
 struct ArchiveResult {
     bool written = false;
-    bool failed = false; // could not be written (disk, folder): the run failed
+    bool failed = false;        // could not be written (disk, folder): the run failed
+    bool nothingToPack = false; // the run wrote no file: no archive is due
     QString path;
     QString error;
 };
@@ -158,7 +159,7 @@ class SimRun {
     void checkEntity();
     void buildLabel();
     void finishRun(RunResult& result);
-    void cleanup(RunResult& result, bool archiveWritten);
+    void cleanup(RunResult& result, bool archiveWritten, bool archiveDue);
     [[noreturn]] void endRun(const QString& text, const QString& title, Icon icon, Outcome outcome);
     [[noreturn]] void refuse(const QString& text, Focus focus,
                              const QString& title = QStringLiteral("Atenção"), Icon icon = Icon::Warning);

@@ -276,6 +276,17 @@ TEST(Run, CatalogueDecidesWhatIsProduced) {
         EXPECT_EQ(r.outcome, Outcome::NothingToExport);
         EXPECT_EQ(host.texts().last(), msg::Nenhum);
         EXPECT_TRUE(run.statusRows().empty());
+
+        // Asked to pack nothing: no archive, and no failure.
+        p.zipar = true;
+        test::RecordingHost zipping;
+        SimRun packing(*fx.conn, zipping, p, records::allWriters());
+        packing.setArchiver(makeArchiver());
+        const RunResult z = packing.run();
+        EXPECT_EQ(z.outcome, Outcome::NothingToExport) << z.message.toStdString();
+        EXPECT_EQ(z.message, msg::Nenhum);
+        EXPECT_EQ(zipping.texts(), QStringList{msg::Nenhum});
+        EXPECT_TRUE(z.archivePath.isEmpty());
     }
     { // A Câmara run never produces the organs file.
         test::RecordingHost host;
