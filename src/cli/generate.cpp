@@ -291,6 +291,17 @@ std::optional<GenerateOptions> parseGenerateOptions(const QStringList& args, int
     return o;
 }
 
+namespace {
+// A stop request the run did not see (it came after the run's last check)
+// cancels it all the same, up to the report.
+void noteStopRequest(RunResult& r) {
+    if (interrupt::requested() && r.outcome != Outcome::Refused && r.outcome != Outcome::Cancelled) {
+        r.outcome = Outcome::Cancelled;
+        r.message = msg::Cancelada;
+    }
+}
+} // namespace
+
 std::optional<GenerateRun> runGenerate(const GenerateOptions& o, QString* failure) {
     auto failed = [failure](const QString& why) {
         fail(why);
@@ -328,10 +339,7 @@ std::optional<GenerateRun> runGenerate(const GenerateOptions& o, QString* failur
                     QStringLiteral(" (use --replace-zip para substituí-lo)");
         fail(r.message);
     }
-    if (interrupt::requested() && r.outcome != Outcome::Refused && r.outcome != Outcome::Cancelled) {
-        r.outcome = Outcome::Cancelled;
-        r.message = msg::Cancelada;
-    }
+    noteStopRequest(r);
     return g;
 }
 
@@ -441,10 +449,7 @@ bool writePrints(const GenerateOptions& o, GenerateRun& g) {
         print(QStringLiteral("RELATORIO_ERROS.pdf"), [&](const QString& path, QString* error) {
             return reports::writeRelatorioErrosPdf(path, run.log().rows(), cliente, error);
         });
-    if (interrupt::requested()) {
-        g.result.outcome = Outcome::Cancelled;
-        g.result.message = msg::Cancelada;
-    }
+    noteStopRequest(g.result);
     return !failed;
 }
 
@@ -601,6 +606,7 @@ int generate(const QStringList& args) {
         return kFailure;
     }
     const bool printed = writePrints(*o, *g);
+    noteStopRequest(g->result);
     printSummary(*o, *g);
     if (!writeRunReport(*o, *g)) return kFailure;
     return printed ? exitCode(g->result.outcome) : kFailure;

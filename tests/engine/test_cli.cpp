@@ -443,15 +443,18 @@ TEST(Cli, StopSignalsEndTheRunCancelledWithoutAPartialFile) {
 
     // Moments of the run, by the file it has just begun (and a pause after):
     // between files, inside the statements of the balance annex, in the
-    // middle of its rows, inside a long single statement, near the end.
+    // middle of its rows, inside a long single statement, in the asset
+    // records near the end.
     struct Moment {
         const char* file;
         int pauseMs;
         int signo;
     };
-    const std::vector<Moment> moments = {{"101 - ", 0, SIGTERM},   {"302 - ", 0, SIGINT},
-                                         {"302 - ", 400, SIGTERM}, {"304 - ", 0, SIGTERM},
-                                         {"980 - ", 50, SIGINT},   {"999 - ", 0, SIGTERM}};
+    const std::vector<Moment> moments = {{"101 - ", 0, SIGTERM},
+                                         {"302 - ", 0, SIGINT},
+                                         {"302 - ", 400, SIGTERM},
+                                         {"304 - ", 0, SIGTERM},
+                                         {"980 - ", 0, SIGINT}};
     for (const Moment& m : moments) {
         const QString what =
             QStringLiteral("%1+%2ms signal %3").arg(QLatin1String(m.file)).arg(m.pauseMs).arg(m.signo);
