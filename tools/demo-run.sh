@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Generates the demo municipality's submissions: the budget ("00") and one
-# month, from the demo program folder, and says where the files are.
+# Generates the demo municipality's submissions from the demo program folder:
+# the budget ("00"), and one month as it is sent to the court (the SIM files
+# packed into the archive, the cover letter, the label and, when the month
+# counts errors, the error report as PDF files); then says where they are.
 set -uo pipefail
 BUILD="$1"; DEMO="$2"; YEAR="$3"
 SIM="$BUILD/bin/velm-sim"
@@ -24,9 +26,22 @@ run() {
 
 mkdir -p "$OUT"
 run orcamento --reference 00 || exit $?
-run "mensal-$MONTH" --reference "$MONTH" || exit $?
+PRINTS="$OUT/impressos-$MONTH"
+rm -f "$PRINTS"/*.pdf
+run "mensal-$MONTH" --reference "$MONTH" --zip --replace-zip --print-dir "$PRINTS" || exit $?
+
+ZIP="$OUT/mensal-$MONTH/PAAAA/057${YEAR}${MONTH}P000001.zip"
+line() { printf '%-30s %s\n' "$1" "$2"; }
 echo
-echo "SIM files of the budget:   $OUT/orcamento/PAAAA/"
-echo "SIM files of month $MONTH:     $OUT/mensal-$MONTH/PAAAA/"
-echo "Run reports (JSON):        $OUT/*.json"
-echo "Desktop module:            ./velm gui"
+line "SIM files of the budget:" "$OUT/orcamento/PAAAA/"
+if [[ -f "$ZIP" ]]; then
+  line "SIM files of month $MONTH:" "packed into the archive below (removed from the folder)"
+  line "Archive (ZIP) of month $MONTH:" "$ZIP"
+else
+  line "SIM files of month $MONTH:" "$OUT/mensal-$MONTH/PAAAA/ (no archive: the month counted errors)"
+fi
+for pdf in "$PRINTS"/*.pdf; do
+  [[ -f "$pdf" ]] && line "Printed document (PDF):" "$pdf"
+done
+line "Run reports (JSON):" "$OUT/orcamento.json, $OUT/mensal-$MONTH.json"
+line "Desktop module:" "./velm gui"

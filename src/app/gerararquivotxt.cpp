@@ -675,6 +675,9 @@ bool TfrmGeraArquivoTXT::ask(const QString& text, const QString& title) { return
 void TfrmGeraArquivoTXT::focus(Focus f) {
     QWidget* alvo = nullptr;
     switch (f) {
+    case Focus::Diretorio:
+        alvo = edCaminho;
+        break;
     case Focus::Municipio:
         alvo = edMunicipio;
         break;

@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "core/catalogue.h"
 #include "core/hostconfig.h"
+#include "core/interrupt.h"
 #include "core/recordgroups.h"
 #include "db/hostdatabase.h"
 #include "engine/archive.h"
@@ -13,15 +14,22 @@
 #include "reports/reports.h"
 
 #include <QCommandLineParser>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace velm::cli {
 
@@ -55,14 +63,6 @@ class ErrStream {
 ErrStream& err() {
     static ErrStream s;
     return s;
-}
-
-QString sha256(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    h.addData(&f);
-    return QString::fromLatin1(h.result().toHex());
 }
 
 QString outcomeName(Outcome o) {
@@ -111,6 +111,7 @@ void CliHost::message(const QString& text, const QString& title, Icon icon) {
 
 bool CliHost::ask(const QString& text, const QString& title) {
     err() << "[PERGUNTA] " << title << ": " << text << (replaceArchive ? " -> Sim" : " -> Não") << Qt::endl;
+    if (!replaceArchive) declinedReplace = true;
     messages.append(QJsonObject{{"title", title}, {"text", text}, {"answer", replaceArchive}});
     return replaceArchive;
 }
@@ -130,92 +131,138 @@ std::optional<GenerateOptions> parseGenerateOptions(const QStringList& args, int
         "Produces the SIM files of one submission.\n\n"
         "Exit codes: 0 files generated or nothing to export; 1 a parameter check refused the run; "
         "2 the run counted errors; 3 cancelled; 4 any other failure."));
+    QStringList valued; // options that take a value
     auto opt = [&](const char* name, const char* help, const char* value = nullptr,
                    const char* def = nullptr) {
         QCommandLineOption o(QString::fromLatin1(name), QString::fromUtf8(help));
-        if (value) o.setValueName(QString::fromLatin1(value));
+        if (value) {
+            o.setValueName(QString::fromLatin1(value));
+            valued << QString::fromLatin1(name);
+        }
         if (def) o.setDefaultValue(QString::fromLatin1(def));
         p.addOption(o);
     };
-    opt("program-dir", "Program folder of the host installation (Velm.ini).", "DIR");
+    opt("program-dir", "Program folder of the host installation (Velm.ini). This or --database is required.",
+        "DIR");
     opt("database", "Database path, or host[/port]:path of a server.", "PATH");
-    opt("municipality", "Municipality code of the court.", "CODE");
-    opt("entity", "Host entity code.", "CODE");
-    opt("reference", "00 (budget) or the month 01..12.", "MM");
-    opt("party", "PR (Prefeitura), CA (Câmara Municipal) or UG (Unidades Gestoras).", "PARTY");
-    opt("type", "Type of submission: X, O, M, E or A (default X).", "T", "X");
+    opt("municipality", "(required) Municipality code of the court, 3 digits (057).", "CODE");
+    opt("entity", "(required) Host entity code (TABEMPRESA.EMPRESA).", "CODE");
+    opt("reference", "(required) 00 (budget) or the month 01..12.", "MM");
+    opt("party", "(required) PR (Prefeitura), CA (Câmara Municipal) or UG (Unidades Gestoras).", "PARTY");
+    opt("output", "(required) Output directory (files go to its PAAAA sub-folder).", "DIR");
+    opt("type", "Type of submission: X, O, M, E or A (default X).", "T");
     opt("no-consolidate", "Do not consolidate the municipality's entities.");
     opt("groups", "Document groups to produce (default: those the reference ticks).", "LIST");
     opt("files", "Only these files (GE.BAS,OR.BAS,...).", "LIST");
     opt("zip", "Pack the files into the submission archive.");
     opt("replace-zip", "Replace an existing archive of the same name.");
-    opt("output", "Output directory (files go to its PAAAA sub-folder).", "DIR");
     opt("work-dir", "Folder for the saved datasets when the program folder is not writable.", "DIR");
     opt("json", "Write the run report as JSON.", "FILE");
     opt("print-dir",
         "Write the cover letter, the label and (with errors) the error report as PDF files here.", "DIR");
-    opt("year", "Exercise year (default: the host client's).", "YYYY");
+    opt("year", "Exercise year, 1990..2100 (default: the host client's).", "YYYY");
     opt("quiet", "No progress on stderr.");
     opt("stats", "Print statements, seconds and rows per file on stderr.");
     p.addHelpOption();
-    auto refuse = [exitCode](const QString& why) {
+
+    QString jsonPath;
+    auto refuse = [&](const QString& why) {
         fail(why);
+        if (!jsonPath.isEmpty()) writeShortReport(jsonPath, Outcome::Refused, why);
         *exitCode = kRefused;
         return std::nullopt;
     };
-    if (!p.parse(args)) return refuse(p.errorText());
+    const bool parsed = p.parse(args);
+    jsonPath = p.value(QStringLiteral("json")).trimmed();
+    if (!parsed) return refuse(p.errorText());
     if (p.isSet(QStringLiteral("help"))) {
-        QTextStream(stdout) << p.helpText();
+        QTextStream(stdout) << commandHelp(p, QStringLiteral("generate"),
+                                           QStringLiteral("velm-sim generate --program-dir /opt/velm "
+                                                          "--municipality 057 --entity 1 --reference 03 "
+                                                          "--party PR --output /srv/sim --zip"));
         *exitCode = kOk;
         return std::nullopt;
     }
     auto val = [&](const char* n) { return p.value(QString::fromLatin1(n)); };
+    auto given = [&](const char* n) { return p.isSet(QString::fromLatin1(n)); };
+    // A value given blank is a mistake, never "the default".
+    for (const QString& name : valued)
+        if (p.isSet(name) && p.value(name).trimmed().isEmpty())
+            return refuse(QStringLiteral("empty value for --") + name);
 
-    const bool hasProgram = p.isSet(QStringLiteral("program-dir"));
-    const bool hasDatabase = p.isSet(QStringLiteral("database"));
+    const bool hasProgram = given("program-dir");
+    const bool hasDatabase = given("database");
     if (hasProgram == hasDatabase) return refuse(QStringLiteral("give either --program-dir or --database"));
-    if (val("output").isEmpty()) return refuse(QStringLiteral("--output DIR is required"));
+    if (!given("output")) return refuse(QStringLiteral("--output DIR is required"));
+
+    static const QRegularExpression threeDigits(QStringLiteral("^[0-9]{3}$"));
+    static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
+    static const QRegularExpression month(QStringLiteral("^[0-9]{1,2}$"));
 
     GenerateOptions o;
     RunParams& rp = o.run;
     rp.diretorio = QDir(val("output")).absolutePath() + QLatin1Char('/');
+    // The municipality code and the entity are checked by the run when
+    // missing (its own messages); given, they are exactly what the court
+    // code and TABEMPRESA.EMPRESA can be.
+    if (given("municipality") && !threeDigits.match(val("municipality")).hasMatch())
+        return refuse(QStringLiteral("invalid --municipality: ") + val("municipality") +
+                      QStringLiteral(" (the court's code, exactly 3 digits, e.g. 057)"));
     rp.municipio = val("municipality");
+    if (given("entity") && !number.match(val("entity")).hasMatch())
+        return refuse(QStringLiteral("invalid --entity: ") + val("entity") +
+                      QStringLiteral(" (digits only)"));
     rp.empresa = val("entity");
-    const QString ref = val("reference");
     rp.referencia = -1;
-    for (int i = 0; i < referenciaItems().size(); ++i)
-        if (!ref.isEmpty() && referenciaItems()[i].startsWith(ref.rightJustified(2, QLatin1Char('0'))))
-            rp.referencia = i;
-    if (!ref.isEmpty() && rp.referencia < 0) return refuse(QStringLiteral("invalid --reference: ") + ref);
-    const QString party = val("party").toUpper();
+    if (given("reference")) {
+        const QString ref = val("reference");
+        const int m = month.match(ref).hasMatch() ? ref.toInt() : -1;
+        if (m < 0 || m > 12) return refuse(QStringLiteral("invalid --reference: ") + ref);
+        rp.referencia = m;
+    }
     rp.responsavel = -1;
-    for (int i = 0; i < responsavelItems().size(); ++i)
-        if (!party.isEmpty() && responsavelItems()[i].startsWith(party)) rp.responsavel = i;
-    if (!party.isEmpty() && rp.responsavel < 0) return refuse(QStringLiteral("invalid --party: ") + party);
-    const QString type = val("type").toUpper();
-    rp.tipoEnvio = -1;
-    for (int i = 0; i < tipoEnvioItems().size(); ++i)
-        if (tipoEnvioItems()[i].startsWith(type)) rp.tipoEnvio = i;
-    if (rp.tipoEnvio < 0) return refuse(QStringLiteral("invalid --type: ") + type);
-    rp.consolidar = !p.isSet(QStringLiteral("no-consolidate"));
-    rp.zipar = p.isSet(QStringLiteral("zip"));
-    rp.exercicio = val("year");
+    if (given("party")) {
+        const QString party = val("party").toUpper();
+        for (int i = 0; i < responsavelItems().size(); ++i)
+            if (responsavelItems()[i].left(2) == party) rp.responsavel = i;
+        if (rp.responsavel < 0) return refuse(QStringLiteral("invalid --party: ") + val("party"));
+    }
+    rp.tipoEnvio = 0;
+    if (given("type")) {
+        const QString type = val("type").toUpper();
+        rp.tipoEnvio = -1;
+        for (int i = 0; i < tipoEnvioItems().size(); ++i)
+            if (tipoEnvioItems()[i].left(1) == type) rp.tipoEnvio = i;
+        if (rp.tipoEnvio < 0) return refuse(QStringLiteral("invalid --type: ") + val("type"));
+    }
+    rp.consolidar = !given("no-consolidate");
+    rp.zipar = given("zip");
+    if (given("year")) {
+        int year = 0;
+        if (!parseYear(val("year"), &year))
+            return refuse(QStringLiteral("invalid --year: ") + val("year") +
+                          QStringLiteral(" (4 digits, 1990..2100)"));
+        rp.exercicio = QString::number(year);
+    }
 
     // Groups: as the reference ticks them on the screen, unless given.
-    if (p.isSet(QStringLiteral("groups"))) {
-        for (const QString& g : val("groups").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    if (given("groups")) {
+        const QStringList list = val("groups").split(QLatin1Char(','), Qt::SkipEmptyParts);
+        for (const QString& g : list) {
             const QString up = g.trimmed().toUpper().remove(QLatin1Char('.'));
             if (!sim::findRecordGroup(up)) return refuse(QStringLiteral("unknown group: ") + g);
             rp.grupos.insert(up);
         }
+        if (rp.grupos.isEmpty()) return refuse(QStringLiteral("--groups names no group"));
     } else {
         for (const QString& g : sim::groupsTickedBy(rp.referencia == 0))
             rp.grupos.insert(g);
     }
-    if (p.isSet(QStringLiteral("files"))) {
+    if (given("files")) {
         QSet<QString> wanted;
         for (const QString& f : val("files").split(QLatin1Char(','), Qt::SkipEmptyParts))
-            wanted.insert(f.trimmed().toUpper());
+            if (!f.trimmed().isEmpty()) wanted.insert(f.trimmed().toUpper());
+        if (wanted.isEmpty()) return refuse(QStringLiteral("--files names no file"));
         QSet<QString> known;
         for (const auto& row : sim::catalogueRows()) {
             known.insert(row.arquivo);
@@ -236,46 +283,115 @@ std::optional<GenerateOptions> parseGenerateOptions(const QStringList& args, int
     if (rp.programDir.isEmpty()) rp.programDir = rp.workDir;
     QDir().mkpath(rp.workDir);
 
-    o.replaceZip = p.isSet(QStringLiteral("replace-zip"));
-    o.quiet = p.isSet(QStringLiteral("quiet"));
-    o.stats = p.isSet(QStringLiteral("stats"));
-    o.jsonPath = val("json");
-    if (p.isSet(QStringLiteral("print-dir"))) o.printDir = QDir(val("print-dir")).absolutePath();
+    o.replaceZip = given("replace-zip");
+    o.quiet = given("quiet");
+    o.stats = given("stats");
+    o.jsonPath = jsonPath;
+    if (given("print-dir")) o.printDir = QDir(val("print-dir")).absolutePath();
     return o;
 }
 
-std::optional<GenerateRun> runGenerate(const GenerateOptions& o) {
+namespace {
+// A stop request the run did not see (it came after the run's last check)
+// cancels it all the same, up to the report.
+void noteStopRequest(RunResult& r) {
+    if (interrupt::requested() && r.outcome != Outcome::Refused && r.outcome != Outcome::Cancelled) {
+        r.outcome = Outcome::Cancelled;
+        r.message = msg::Cancelada;
+    }
+}
+} // namespace
+
+std::optional<GenerateRun> runGenerate(const GenerateOptions& o, QString* failure) {
+    auto failed = [failure](const QString& why) {
+        fail(why);
+        if (failure) *failure = why;
+        return std::nullopt;
+    };
     GenerateRun g;
     QString error;
-    if (!o.programDir.isEmpty())
-        g.conn = db::connectHost(HostConfig::fromEnvironment(o.programDir), &error);
-    else
+    if (!o.programDir.isEmpty()) {
+        // Said as it is, before any database path is made from it.
+        const QString shown = QDir::toNativeSeparators(o.programDir);
+        if (!QFileInfo(o.programDir).isDir())
+            return failed(QStringLiteral("pasta do programa não encontrada: ") + shown);
+        const HostConfig cfg = HostConfig::fromEnvironment(o.programDir);
+        if (!cfg.hasProgramIni()) return failed(QStringLiteral("Velm.ini não encontrado em ") + shown);
+        g.conn = db::connectHost(cfg, &error);
+    } else {
         g.conn = db::connectPath(QDir::currentPath(), o.database, &error);
-    if (!g.conn) {
-        fail(error);
-        return std::nullopt;
     }
+    if (!g.conn)
+        return failed(error);
     g.host = std::make_unique<CliHost>();
     g.host->replaceArchive = o.replaceZip;
     g.host->quiet = o.quiet;
     g.run = std::make_unique<SimRun>(*g.conn, *g.host, o.run, records::allWriters());
     g.run->setArchiver(makeArchiver());
     g.result = g.run->run();
+
+    RunResult& r = g.result;
+    const bool reachedEnd = r.outcome == Outcome::Success || r.outcome == Outcome::NothingToExport;
+    if (g.host->declinedReplace && reachedEnd) {
+        r.outcome = Outcome::Failed;
+        r.message = QStringLiteral("o arquivo compactado já existe: ") +
+                    QDir::toNativeSeparators(g.run->ctx().PastaSaida + r.nomeLote + QStringLiteral(".zip")) +
+                    QStringLiteral(" (use --replace-zip para substituí-lo)");
+        fail(r.message);
+    }
+    noteStopRequest(r);
     return g;
 }
+
+namespace {
+// Files of the run's status rows that went into its archive.
+QSet<QString> packedFiles(const GenerateRun& g) {
+    QSet<QString> out;
+    if (g.result.archivePath.isEmpty()) return out;
+    for (const StatusRow& r : g.run->statusRows())
+        if (r.estado == FileState::Sucesso || r.estado == FileState::ComErros) out.insert(r.arquivo);
+    return out;
+}
+
+const FileStats* statsOf(const GenerateRun& g, const QString& file) {
+    const FileStats* found = nullptr;
+    for (const FileStats& s : g.result.files)
+        if (s.file == file) found = &s;
+    return found;
+}
+
+// Where a status row's file is now: on disk, in the archive, or nowhere.
+QString locationOf(const GenerateRun& g, const StatusRow& r, const QSet<QString>& packed) {
+    const QString path = g.run->ctx().PastaSaida + r.arquivo;
+    if (QFileInfo(path).isFile()) return QDir::toNativeSeparators(path);
+    if (packed.contains(r.arquivo))
+        return QStringLiteral("no arquivo compactado ") + QDir::toNativeSeparators(g.result.archivePath);
+    if (r.estado == FileState::NaoGerado && !r.caminho.isEmpty()) return r.caminho;
+    return QStringLiteral("-");
+}
+} // namespace
 
 void printSummary(const GenerateOptions& o, const GenerateRun& g) {
     const SimRun& run = *g.run;
     const RunResult& result = g.result;
     QTextStream out(stdout);
-    out << "Resultado: " << outcomeName(result.outcome) << " - " << result.message << Qt::endl;
-    for (const StatusRow& r : run.statusRows())
-        out << r.arquivo << "\t" << r.descricao << "\t" << (r.linhas.isEmpty() ? "-" : r.linhas) << "\t"
-            << statusCaption(r.estado) << "\t" << r.caminho << Qt::endl;
-    for (const LogRow& l : run.log().rows())
-        out << l.status << "\t" << l.tipo << "\t" << l.seq << "\t" << l.id << "\t" << l.erro << "\t"
-            << l.corrigir << "\t" << l.solucao << Qt::endl;
-    if (!result.archivePath.isEmpty()) out << "Arquivo compactado: " << result.archivePath << Qt::endl;
+    out << "Resultado: " << outcomeName(result.outcome) << " - "
+        << QString(result.message).replace(QLatin1Char('\n'), QLatin1Char(' ')) << Qt::endl;
+    const QSet<QString> packed = packedFiles(g);
+    if (!run.statusRows().empty()) {
+        out << Qt::endl << "Arquivo\tDescrição\tLinhas\tEstado\tLocal" << Qt::endl;
+        for (const StatusRow& r : run.statusRows())
+            out << r.arquivo << "\t" << r.descricao << "\t" << (r.linhas.isEmpty() ? "-" : r.linhas) << "\t"
+                << statusCaption(r.estado) << "\t" << locationOf(g, r, packed) << Qt::endl;
+    }
+    if (!run.log().rows().empty()) {
+        out << Qt::endl << "STATUS\tTIPO\tSEQ\tID\tERRO\tCORRIGIR\tSOLUCAO" << Qt::endl;
+        for (const LogRow& l : run.log().rows())
+            out << l.status << "\t" << l.tipo << "\t" << l.seq << "\t" << l.id << "\t" << l.erro << "\t"
+                << l.corrigir << "\t" << l.solucao << Qt::endl;
+    }
+    if (!result.archivePath.isEmpty())
+        out << Qt::endl << "Arquivo compactado: " << QDir::toNativeSeparators(result.archivePath) << Qt::endl;
     if (o.stats) {
         err() << "file\tstatements\tseconds\trows" << Qt::endl;
         for (const FileStats& s : result.files)
@@ -285,9 +401,11 @@ void printSummary(const GenerateOptions& o, const GenerateRun& g) {
 }
 
 // The printed documents, as PDF files: the cover letter, the label and,
-// when the run counted errors, the error report.
+// when the run counted errors, the error report. A stop request ends the
+// printing; the document being written then is removed.
 bool writePrints(const GenerateOptions& o, GenerateRun& g) {
-    if (o.printDir.isEmpty() || g.result.outcome == Outcome::Refused) return true;
+    const Outcome outcome = g.result.outcome;
+    if (o.printDir.isEmpty() || outcome == Outcome::Refused || outcome == Outcome::Cancelled) return true;
     SimRun& run = *g.run;
     const QString dir = o.printDir;
     QDir().mkpath(dir);
@@ -302,32 +420,59 @@ bool writePrints(const GenerateOptions& o, GenerateRun& g) {
     } catch (const db::DbError&) {
     }
     bool failed = false;
-    auto report = [&](const QString& name, bool ok, const QString& error) {
-        if (ok) {
-            if (!o.quiet) err() << "Impresso: " << QDir(dir).filePath(name) << Qt::endl;
+    auto print = [&](const QString& name, const std::function<bool(const QString&, QString*)>& write) {
+        if (failed || interrupt::requested()) return;
+        const QString path = QDir(dir).filePath(name);
+        QString error;
+        interrupt::track(path);
+        const bool ok = write(path, &error);
+        interrupt::untrack(path);
+        if (interrupt::requested()) {
+            QFile::remove(path);
+        } else if (ok) {
+            if (!o.quiet) err() << "Impresso: " << path << Qt::endl;
         } else if (error == reports::kSemEtiqueta) {
             g.host->message(error, QStringLiteral("Atenção"), Icon::Warning);
         } else {
             failed = true;
-            fail(QStringLiteral("não foi possível gravar ") + QDir(dir).filePath(name) +
-                 QStringLiteral(": ") + error);
+            fail(QStringLiteral("não foi possível gravar ") + path + QStringLiteral(": ") + error);
         }
     };
-    QString error;
-    bool ok = reports::writeOficioPdf(QDir(dir).filePath(QStringLiteral("OFICIO.pdf")), run.cover(), cliente,
-                                      o.run.hoje.isValid() ? o.run.hoje : QDate::currentDate(), &error);
-    report(QStringLiteral("OFICIO.pdf"), ok, error);
-    error.clear();
-    ok = reports::writeEtiquetaPdf(QDir(dir).filePath(QStringLiteral("ETIQUETA.pdf")), run.cover().etiqueta,
-                                   &error);
-    report(QStringLiteral("ETIQUETA.pdf"), ok, error);
-    if (run.log().totalErros() > 0) {
-        error.clear();
-        ok = reports::writeRelatorioErrosPdf(QDir(dir).filePath(QStringLiteral("RELATORIO_ERROS.pdf")),
-                                             run.log().rows(), cliente, &error);
-        report(QStringLiteral("RELATORIO_ERROS.pdf"), ok, error);
-    }
+    print(QStringLiteral("OFICIO.pdf"), [&](const QString& path, QString* error) {
+        return reports::writeOficioPdf(path, run.cover(), cliente,
+                                       o.run.hoje.isValid() ? o.run.hoje : QDate::currentDate(), error);
+    });
+    print(QStringLiteral("ETIQUETA.pdf"), [&](const QString& path, QString* error) {
+        return reports::writeEtiquetaPdf(path, run.cover().etiqueta, error);
+    });
+    if (run.log().totalErros() > 0)
+        print(QStringLiteral("RELATORIO_ERROS.pdf"), [&](const QString& path, QString* error) {
+            return reports::writeRelatorioErrosPdf(path, run.log().rows(), cliente, error);
+        });
+    noteStopRequest(g.result);
     return !failed;
+}
+
+namespace {
+bool saveJson(const QString& path, const QJsonObject& report) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(report).toJson()) < 0 || !f.commit()) {
+        fail(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + f.errorString());
+        return false;
+    }
+    return true;
+}
+
+QJsonObject shortReport(Outcome outcome, const QString& message) {
+    return QJsonObject{
+        {"outcome", outcomeName(outcome)}, {"message", message},  {"exit_code", exitCode(outcome)},
+        {"files", QJsonArray()},           {"log", QJsonArray()}, {"errors", 0},
+        {"archive", QJsonValue()}};
+}
+} // namespace
+
+bool writeShortReport(const QString& path, Outcome outcome, const QString& message) {
+    return saveJson(path, shortReport(outcome, message));
 }
 
 bool writeRunReport(const GenerateOptions& o, const GenerateRun& g) {
@@ -348,19 +493,23 @@ bool writeRunReport(const GenerateOptions& o, const GenerateRun& g) {
     for (const QString& g : sim::groupExtensionsOnScreen())
         if (rp.grupos.contains(g)) groups.append(g);
     params.insert(QStringLiteral("groups"), groups);
+    // Lines, bytes and hash are those of the finished file, taken before any
+    // packing: they hold for the archive's copy once the file is deleted.
+    const QSet<QString> packed = packedFiles(g);
     QJsonArray files;
     for (const StatusRow& r : run.statusRows()) {
         const QString path = run.ctx().PastaSaida + r.arquivo;
-        const bool exists = QFile::exists(path);
-        files.append(
-            QJsonObject{{"file", r.arquivo},
-                        {"code", r.code},
-                        {"title", r.title},
-                        {"status", int(r.estado)},
-                        {"lines", r.linhas.isEmpty() || r.linhas == QLatin1String("-") ? 0 : r.lineCount},
-                        {"bytes", exists ? QFileInfo(path).size() : 0},
-                        {"sha256", exists ? sha256(path) : QString()},
-                        {"path", exists ? path : QString()}});
+        const FileStats* s = statsOf(g, r.arquivo);
+        const bool written = s && !s->path.isEmpty();
+        files.append(QJsonObject{{"file", r.arquivo},
+                                 {"code", r.code},
+                                 {"title", r.title},
+                                 {"status", int(r.estado)},
+                                 {"lines", written ? s->lines : 0},
+                                 {"bytes", written ? double(s->bytes) : 0.0},
+                                 {"sha256", written ? s->sha256 : QString()},
+                                 {"path", QFileInfo(path).isFile() ? QJsonValue(path) : QJsonValue()},
+                                 {"in_archive", packed.contains(r.arquivo)}});
     }
     QJsonArray log;
     for (const LogRow& l : run.log().rows())
@@ -379,33 +528,86 @@ bool writeRunReport(const GenerateOptions& o, const GenerateRun& g) {
                                  {"statements", double(s.statements)},
                                  {"seconds", s.seconds},
                                  {"rows", s.rows}});
-    QJsonObject report{
-        {"parameters", params},
-        {"outcome", outcomeName(result.outcome)},
-        {"message", result.message},
-        {"exit_code", exitCode(result.outcome)},
-        {"files", files},
-        {"log", log},
-        {"errors", run.log().totalErros()},
-        {"archive", result.archivePath.isEmpty() ? QJsonValue() : QJsonValue(result.archivePath)},
-        {"statistics", stats},
-        {"messages", g.host->messages}};
-    QSaveFile f(o.jsonPath);
-    if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(report).toJson()) < 0 || !f.commit()) {
-        fail(QStringLiteral("cannot write ") + o.jsonPath + QStringLiteral(": ") + f.errorString());
-        return false;
+    QJsonObject report = shortReport(result.outcome, result.message);
+    report.insert(QStringLiteral("parameters"), params);
+    report.insert(QStringLiteral("files"), files);
+    report.insert(QStringLiteral("not_produced"), result.notProduced);
+    report.insert(QStringLiteral("log"), log);
+    report.insert(QStringLiteral("errors"), run.log().totalErros());
+    report.insert(QStringLiteral("archive"),
+                  result.archivePath.isEmpty() ? QJsonValue() : QJsonValue(result.archivePath));
+    report.insert(QStringLiteral("statistics"), stats);
+    report.insert(QStringLiteral("messages"), g.host->messages);
+    return saveJson(o.jsonPath, report);
+}
+
+// ------------------------------------------------------------------ stop requests
+
+namespace {
+// What the signal watcher needs while generate runs; set before `active`.
+struct StopState {
+    std::atomic<bool> active{false};
+    std::atomic<bool> runReturned{false};
+    QByteArray jsonPath;     // encoded, or empty
+    QByteArray cancelReport; // the report of a run ended by the watcher
+};
+StopState& stopState() {
+    static StopState* s = new StopState; // read by the watcher up to the very end
+    return *s;
+}
+
+// How long a run has to notice a stop request before the process ends
+// without it (a statement the engine is still executing).
+constexpr int kStopGraceMs = 800;
+} // namespace
+
+void onStopSignal(int signo) {
+    StopState& st = stopState();
+    if (!st.active.load()) interrupt::exitNow(128 + signo, QStringLiteral("velm-sim: interrompido"));
+    for (int waited = 0; waited < kStopGraceMs; waited += 20) {
+        if (st.runReturned.load()) return; // the run ended; the reports see the request
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return true;
+    if (st.runReturned.load()) return;
+    // The run is inside a statement: the files it finished stay, the one it
+    // is writing goes with the process.
+    if (!st.jsonPath.isEmpty()) {
+        const int fd = ::open(st.jsonPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            [[maybe_unused]] const ssize_t n =
+                ::write(fd, st.cancelReport.constData(), size_t(st.cancelReport.size()));
+            ::close(fd);
+        }
+    }
+    interrupt::exitNow(kCancelled, QStringLiteral("[ERRO] Atenção: ") + msg::Cancelada);
 }
 
 int generate(const QStringList& args) {
     int code = kOk;
     const std::optional<GenerateOptions> o = parseGenerateOptions(args, &code);
     if (!o) return code;
-    std::optional<GenerateRun> g = runGenerate(*o);
-    if (!g) return kFailure;
-    printSummary(*o, *g);
+    // An earlier report of the same name never stands for this run.
+    if (!o->jsonPath.isEmpty()) QFile::remove(o->jsonPath);
+    StopState& stop = stopState();
+    stop.jsonPath = QFile::encodeName(o->jsonPath);
+    stop.cancelReport = QJsonDocument(shortReport(Outcome::Cancelled, msg::Cancelada)).toJson();
+    stop.runReturned = false;
+    stop.active = true;
+
+    QString failure;
+    std::optional<GenerateRun> g = runGenerate(*o, &failure);
+    stop.runReturned = true;
+    if (!g) {
+        if (interrupt::requested()) {
+            if (!o->jsonPath.isEmpty()) writeShortReport(o->jsonPath, Outcome::Cancelled, msg::Cancelada);
+            return kCancelled;
+        }
+        if (!o->jsonPath.isEmpty()) writeShortReport(o->jsonPath, Outcome::Failed, failure);
+        return kFailure;
+    }
     const bool printed = writePrints(*o, *g);
+    noteStopRequest(g->result);
+    printSummary(*o, *g);
     if (!writeRunReport(*o, *g)) return kFailure;
     return printed ? exitCode(g->result.outcome) : kFailure;
 }

@@ -33,6 +33,8 @@ class CliHost : public engine::RunHost {
     bool replaceArchive = false;
     bool quiet = false;
     QJsonArray messages;
+    // The run asked to replace an existing archive and was told no.
+    bool declinedReplace = false;
 
     void message(const QString& text, const QString& title, engine::Icon icon) override;
     bool ask(const QString& text, const QString& title) override;
@@ -48,13 +50,22 @@ struct GenerateRun {
     engine::RunResult result;
 };
 
-// Connects and runs. Without a connection: nothing, the failure reported.
-std::optional<GenerateRun> runGenerate(const GenerateOptions& o);
+// Connects and runs. Without a program folder or a connection: nothing, the
+// failure reported on stderr and in *failure. The command line's view of the
+// outcome: an archive asked for (--zip) that an existing one kept from
+// being written is a failure, with a hint naming --replace-zip; a stop
+// request (SIGINT/SIGTERM) that came after the run's last check cancels it
+// all the same.
+std::optional<GenerateRun> runGenerate(const GenerateOptions& o, QString* failure = nullptr);
 
 // The reports after a run; each answers false when it could not be written.
 void printSummary(const GenerateOptions& o, const GenerateRun& g);
 bool writePrints(const GenerateOptions& o, GenerateRun& g);
 bool writeRunReport(const GenerateOptions& o, const GenerateRun& g);
+// The report of a run that never started (refused options, no database):
+// outcome, message and exit code, so an earlier report of the same name
+// never stands for this run.
+bool writeShortReport(const QString& path, engine::Outcome outcome, const QString& message);
 
 // The exit code of a run's outcome.
 int exitCode(engine::Outcome o);

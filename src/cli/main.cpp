@@ -1,6 +1,7 @@
 // velm-sim: the command line of the SIM module, for automation and for firms
 // that produce the submissions of many municipalities.
 #include "cli/commands.h"
+#include "core/interrupt.h"
 #include "core/traducoes.h"
 
 #include <QCoreApplication>
@@ -21,19 +22,24 @@ const char* kUsage = "usage: velm-sim COMMAND [options]\n"
                      "  init-program-dir    lay out a program folder with a stand-in database\n"
                      "  import-managers     load a managers file (GE*.BAS) into TCMCE_GEST\n"
                      "  court-table         export or import a court code table (EXTRA_ORC, FONTE_RECURSO)\n"
-    "  bench-annex         time the expense balance annex, grouped against per line\n"
+                     "  bench-annex         time the expense balance annex, grouped against per line\n"
                      "\n"
-                     "Run 'velm-sim COMMAND --help' for the options of a command.\n"
+                     "Run 'velm-sim COMMAND --help' for the options of a command;\n"
+                     "'velm-sim --version' (or -V) prints the version.\n"
                      "\n"
                      "exit codes:\n"
                      "  0  files generated, nothing to export, or command done\n"
                      "  1  a parameter check refused the run (or bad options)\n"
                      "  2  the run counted errors (see the log rows)\n"
                      "  3  the run was cancelled\n"
-                     "  4  any other failure (database, files)\n";
+                     "  4  any other failure (database, files)\n"
+                     "  SIGINT/SIGTERM end a run with 3 (its unfinished file removed), any other\n"
+                     "  command with 128 + the signal number\n";
 }
 
 int main(int argc, char** argv) {
+    // Before anything starts a thread: SIGINT and SIGTERM go to the watcher.
+    velm::interrupt::install(&velm::cli::onStopSignal);
     // Printing to PDF needs the font machinery of a GUI application, but never
     // a display: it runs on the offscreen platform.
     bool printing = false;
@@ -63,6 +69,10 @@ int main(int argc, char** argv) {
     if (args.size() < 2 || args[1] == QLatin1String("--help") || args[1] == QLatin1String("-h")) {
         QTextStream(args.size() < 2 ? stderr : stdout) << kUsage;
         return args.size() < 2 ? velm::cli::kRefused : velm::cli::kOk;
+    }
+    if (args[1] == QLatin1String("--version") || args[1] == QLatin1String("-V")) {
+        QTextStream(stdout) << "velm-sim " << VELM_VERSION << Qt::endl;
+        return velm::cli::kOk;
     }
     const QString cmd = args[1];
     QStringList rest = args;

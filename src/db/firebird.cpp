@@ -640,13 +640,10 @@ QByteArray readBlob(IAttachment* att, ITransaction* tra, ISC_QUAD id) {
     for (;;) {
         unsigned got = 0;
         const int r = blob->getSegment(&st, sizeof seg, seg, &got);
-        if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT) {
-            out.append(seg, int(got));
-            continue;
-        }
-        break;
+        st.check(QStringLiteral("read blob"));
+        if (r != IStatus::RESULT_OK && r != IStatus::RESULT_SEGMENT) break;
+        out.append(seg, int(got));
     }
-    st.check(QStringLiteral("read blob"));
     blob->close(&st);
     return out;
 }
@@ -765,10 +762,15 @@ void Connection::executa(ITransaction* tra, const QString& sql, const Params& pa
         IResultSet* rs = p.stmt->openCursor(&st, tra, in.meta, in.buffer.empty() ? nullptr : in.buffer.data(), p.out, 0);
         st.check();
         try {
-            while (rs->fetchNext(&st, out.data()) == IStatus::RESULT_OK) {
+            // Any status but OK ends the loop, and the status vector is read
+            // after every fetch: a connection shut down under the cursor
+            // must not be taken for another row.
+            for (;;) {
+                const int r = rs->fetchNext(&st, out.data());
+                st.check();
+                if (r != IStatus::RESULT_OK) break;
                 if (fn && !deliver()) break;
             }
-            st.check();
         } catch (...) {
             Status st2;
             rs->close(&st2);

@@ -1,6 +1,7 @@
 #include "engine/archive.h"
 
 #include "core/catalogue.h"
+#include "core/interrupt.h"
 #include "core/recordgroups.h"
 
 #include <QDir>
@@ -54,6 +55,12 @@ ZipOutcome writeVerifiedZip(const QString& zipPath, const QString& base, const Q
     ZipOutcome r;
     const QString part = zipPath + QStringLiteral(".part");
     QFile::remove(part);
+    // The partial archive never outlives an interrupted process.
+    interrupt::track(part);
+    struct Untrack {
+        QString path;
+        ~Untrack() { interrupt::untrack(path); }
+    } untrack{part};
     int errorp = 0;
     zip_t* z = zip_open(QFile::encodeName(part).constData(), ZIP_CREATE | ZIP_TRUNCATE, &errorp);
     if (!z) {
@@ -134,6 +141,16 @@ ZipOutcome writeVerifiedZip(const QString& zipPath, const QString& base, const Q
 ArchiveFn makeArchiver() {
     return [](SimRun& run, const QString& nomeLote) {
         ArchiveResult result;
+        QStringList runFiles;
+        for (const StatusRow& r : run.statusRows())
+            if (r.estado == FileState::ComErros || r.estado == FileState::Sucesso)
+                runFiles << run.ctx().PastaSaida + r.arquivo;
+        // A run that wrote no file has nothing to submit: no archive, and no
+        // failure either.
+        if (runFiles.isEmpty()) {
+            result.nothingToPack = true;
+            return result;
+        }
         QString path = run.ctx().PastaSaida + nomeLote;
         if (!path.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive)) path += QStringLiteral(".zip");
         if (QFile::exists(path)) {
@@ -141,19 +158,29 @@ ArchiveFn makeArchiver() {
                                 QStringLiteral("Confirmação")))
                 return result;
         }
-        QStringList runFiles;
-        for (const StatusRow& r : run.statusRows())
-            if (r.estado == FileState::ComErros || r.estado == FileState::Sucesso)
-                runFiles << run.ctx().PastaSaida + r.arquivo;
-        const QStringList files = archiveCandidates(run.ctx().PastaSaida, runFiles);
-        const ZipOutcome z = writeVerifiedZip(path, run.ctx().PastaSaida, files);
-        if (!z.ok) {
+        auto fail = [&](const QString& why) {
             result.failed = true;
             result.error = QStringLiteral("Não foi possível criar o arquivo compactado ") + path +
-                           QStringLiteral(": ") + z.error;
+                           QStringLiteral(": ") + why;
             run.host().message(result.error, QStringLiteral("Erro"), Icon::Error);
             return result;
+        };
+        // Every file this run wrote goes in as it was written: a file changed
+        // or removed since (by hand, or by anything else writing into the
+        // folder) fails the run instead of being packed.
+        QHash<QString, const FileStats*> written;
+        for (const FileStats& s : run.fileStats())
+            if (!s.path.isEmpty()) written.insert(QFileInfo(s.path).absoluteFilePath(), &s);
+        for (const QString& f : runFiles) {
+            const FileStats* s = written.value(QFileInfo(f).absoluteFilePath());
+            const QFileInfo fi(f);
+            if (!s || !fi.isFile() || fi.size() != s->bytes || sha256File(f) != s->sha256)
+                return fail(QFileInfo(f).fileName() +
+                            QStringLiteral(" foi alterado ou removido depois de gerado por esta execução"));
         }
+        const QStringList files = archiveCandidates(run.ctx().PastaSaida, runFiles);
+        const ZipOutcome z = writeVerifiedZip(path, run.ctx().PastaSaida, files);
+        if (!z.ok) return fail(z.error);
         result.written = true;
         result.path = path;
         return result;

@@ -12,7 +12,7 @@ namespace velm::engine {
 enum class Icon { Information, Warning, Error, Question };
 
 // Controls a failed parameter check sends the focus to.
-enum class Focus { None, Municipio, Empresa, Referencia, Responsavel, TipoEnvio };
+enum class Focus { None, Diretorio, Municipio, Empresa, Referencia, Responsavel, TipoEnvio };
 
 class RunHost {
   public:

@@ -3,8 +3,10 @@
 #include "core/catalogue.h"
 #include "core/cp1252.h"
 #include "core/encoders.h"
+#include "core/interrupt.h"
 #include "core/recordgroups.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,6 +14,9 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+
+#include <limits>
+#include <optional>
 
 namespace velm::engine {
 
@@ -33,7 +38,38 @@ bool writableFolder(const QString& dir) {
 struct RunFailure {
     QString message;
 };
+
+// The entity code (digits) as a TABEMPRESA.EMPRESA value, an INTEGER; nothing
+// when no entity can have it.
+std::optional<qint64> entityNumber(const QString& digits) {
+    bool ok = false;
+    const qint64 n = digits.size() <= 10 ? digits.toLongLong(&ok) : 0;
+    if (!ok || n < 0 || n > std::numeric_limits<qint32>::max()) return std::nullopt;
+    return n;
+}
+
+QString entityTypeMessage(const QString& tipo) {
+    return QStringLiteral("A Entidade Selecionada não é do Tipo \"") + tipo +
+           QStringLiteral("\" como especificado.\nCorrija antes de Continuar!");
+}
 } // namespace
+
+QString sha256File(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(&f);
+    return QString::fromLatin1(h.result().toHex());
+}
+
+namespace msg {
+QString naoGerados(int count) {
+    return count == 1 ? QStringLiteral("1 arquivo não foi gerado por este módulo (veja a lista de arquivos).")
+                      : QString::number(count) +
+                            QStringLiteral(" arquivos não foram gerados por este módulo (veja a lista de "
+                                           "arquivos).");
+}
+} // namespace msg
 
 SimRun::SimRun(db::Connection& conn, RunHost& host, RunParams params, WriterSet writers)
     : conn_(conn), host_(host), params_(std::move(params)), writers_(std::move(writers)) {
@@ -66,6 +102,7 @@ void SimRun::resetRun() {
     filesToDelete_.clear();
     cache_.clear();
     stats_.clear();
+    notProduced_ = 0;
     totalDone_ = totalParts_ = partialDone_ = 0;
     host_.totalProgress(0, 0);
     host_.partialProgress(0, 0);
@@ -103,6 +140,9 @@ bool SimRun::checkParameters() {
     if (params_.consolidar && params_.responsavelCode() != QLatin1String("PR"))
         refuse(QStringLiteral("Consolidar somente se for Tipo \"PREFEITURA\".\nProcesso Cancelado!"),
                Focus::Responsavel);
+    // Without a directory the output folder would land wherever the process
+    // happens to run.
+    if (params_.diretorio.trimmed().isEmpty()) refuse(msg::SemDiretorio, Focus::Diretorio);
 
     ctx_.Municipio = municipio;
     ctx_.Empresa = empresa;
@@ -149,14 +189,32 @@ bool SimRun::checkParameters() {
                    QStringLiteral("), não Encontradado!"),
                msg::Atencao, Icon::Warning, Outcome::Refused);
     }
+    lockOutputFolder();
     host_.saveParameters();
     return true;
+}
+
+// One run at a time writes into an output folder: a second run would
+// replace the files of the first, pack them half written or delete them.
+void SimRun::lockOutputFolder() {
+    bool busy = false;
+    QString error;
+    if (outputLock_.tryLock(ctx_.PastaSaida, &busy, &error)) return;
+    if (busy)
+        refuse(msg::PastaEmUso + QStringLiteral(" (") + QDir::toNativeSeparators(ctx_.PastaSaida) +
+                   QLatin1Char(')'),
+               Focus::Diretorio);
+    throw RunFailure{QStringLiteral("Não foi possível bloquear a pasta de saída ") +
+                     QDir::toNativeSeparators(ctx_.PastaSaida) + QStringLiteral(": ") + error};
 }
 
 void SimRun::saveDataset(const std::function<bool(const QString&)>& save, const QString& name) {
     const QString path = QDir(dataFolder_).filePath(name);
     QFile::remove(path);
+    // A process ended in the middle of the save leaves no half dataset.
+    interrupt::track(path);
     save(path);
+    interrupt::untrack(path);
 }
 
 void SimRun::prepareEntities() {
@@ -173,6 +231,14 @@ void SimRun::prepareEntities() {
     const QString party = ctx_.Responsavel;
     QStringList list;
     if (party == QLatin1String("PR") && params_.consolidar) {
+        // The entity names the archive: it has to be the Prefeitura.
+        const std::optional<qint64> empresa = entityNumber(ctx_.Empresa);
+        const db::Row tipo =
+            empresa ? tx_->first(QStringLiteral("SELECT TIPO FROM TABEMPRESA WHERE EMPRESA = ?"), {*empresa})
+                    : db::Row();
+        if (tipo.size() == 0 || tipo[0].isNull() || tipo[0].toInt() != 1)
+            endRun(entityTypeMessage(QStringLiteral("PREFEITURA")), msg::Atencao, Icon::Warning,
+                   Outcome::Refused);
         addEntity(QStringLiteral("AA"), clienteNome_);
         const QString where = ctx_.Referencia == QLatin1String("00")
                                   ? QStringLiteral(" ")
@@ -188,21 +254,23 @@ void SimRun::prepareEntities() {
             tx_->first(pr ? QStringLiteral("SELECT EMPRESA, NOME FROM TABEMPRESA WHERE TIPO = 1")
                           : QStringLiteral("SELECT EMPRESA, NOME FROM TABEMPRESA WHERE TIPO = 2"));
         if (r.size() == 0 || r[0].toString().trimmed() != ctx_.Empresa) {
-            endRun(QStringLiteral("A Entidade Selecionada não é do Tipo \"") +
-                       (pr ? QStringLiteral("PREFEITURA") : QStringLiteral("CÂMARA")) +
-                       QStringLiteral("\" como especificado.\nCorrija antes de Continuar!"),
+            endRun(entityTypeMessage(pr ? QStringLiteral("PREFEITURA") : QStringLiteral("CÂMARA")),
                    msg::Atencao, Icon::Warning, Outcome::Refused);
         }
         list << checkedCode(r[0]);
         addEntity(list.first(), r[1].toString());
     } else {
-        const db::Row r = tx_->first(
-            QStringLiteral("SELECT TIPO, EMPRESA, NOME FROM TABEMPRESA WHERE EMPRESA = ?"), {ctx_.Empresa});
+        // A code no INTEGER can hold names no entity.
+        const std::optional<qint64> empresa = entityNumber(ctx_.Empresa);
+        const db::Row r =
+            empresa
+                ? tx_->first(QStringLiteral("SELECT TIPO, EMPRESA, NOME FROM TABEMPRESA WHERE EMPRESA = ?"),
+                             {*empresa})
+                : db::Row();
         const qint64 tipo = r.size() > 0 ? r[0].toInt() : 1;
         if (r.size() == 0 || tipo == 1 || tipo == 2) {
-            endRun(QStringLiteral("A Entidade Selecionada não é do Tipo \"UNIDADES GESTORAS\" como "
-                                  "especificado.\nCorrija antes de Continuar!"),
-                   msg::Atencao, Icon::Warning, Outcome::Refused);
+            endRun(entityTypeMessage(QStringLiteral("UNIDADES GESTORAS")), msg::Atencao, Icon::Warning,
+                   Outcome::Refused);
         }
         list << checkedCode(r[1]);
         addEntity(list.first(), r[2].toString());
@@ -254,6 +322,7 @@ void SimRun::callWriters() {
         if (g.codigos(budget).isEmpty() || !params_.grupos.contains(g.extensao)) continue;
         prepareGroup(g.extensao);
         for (const QString& code : g.codigos(budget)) {
+            checkInterrupt();
             const auto it = writers_.find(code);
             if (it != writers_.end())
                 it->second(*this);
@@ -267,14 +336,42 @@ void SimRun::callWriters() {
 // it, its status row says it was not generated here, and no file is written.
 void SimRun::listNotProduced(const QString& code) {
     if (!iniciaArquivo(code)) return;
-    file_.reset();
-    QFile::remove(ctx_.PastaSaida + ctx_.NomeArquivo);
+    discardUnfinishedFile();
+    ++notProduced_;
     StatusRow& row = status_[size_t(statusIndex_)];
-    row.estado = FileState::NaoGerado;
-    row.linhas = QStringLiteral("-");
+    row.caminho = QStringLiteral("Não gerado por este módulo");
     host_.statusRowChanged(statusIndex_, row);
     advanceTotal();
     host_.processEvents();
+}
+
+void SimRun::checkInterrupt() {
+    if (interrupt::requested()) cancelRun();
+}
+
+void SimRun::cancelRun() {
+    ctx_.Cancelado = true;
+    discardUnfinishedFile();
+    host_.message(msg::Cancelada, msg::Atencao, Icon::Error);
+    host_.showLog();
+    throw RunEnded{Outcome::Cancelled, msg::Cancelada};
+}
+
+void SimRun::discardUnfinishedFile() {
+    if (!file_) return;
+    const QString path = file_->fileName();
+    file_.reset();
+    QFile::remove(path);
+    interrupt::untrack(path);
+    if (statusIndex_ >= 0 && statusIndex_ < int(status_.size())) {
+        StatusRow& row = status_[size_t(statusIndex_)];
+        row.estado = FileState::NaoGerado;
+        row.linhas = QStringLiteral("-");
+        row.lineCount = 0;
+        row.bytes = 0;
+        row.caminho.clear();
+        host_.statusRowChanged(statusIndex_, row);
+    }
 }
 
 void SimRun::buildLabel() {
@@ -304,9 +401,11 @@ void SimRun::buildLabel() {
 RunResult SimRun::run() {
     RunResult result;
     bool archiveWritten = false;
+    bool archiveDue = true;
     host_.runStarted();
     try {
         resetRun();
+        checkInterrupt();
         tx_ = std::make_unique<db::Transaction>(conn_.begin(db::TxKind::Snapshot));
         checkParameters();
         // Saved datasets of this run start empty.
@@ -336,19 +435,23 @@ RunResult SimRun::run() {
         host_.totalProgress(totalParts_, totalParts_);
         host_.currentFile(QString());
 
+        checkInterrupt();
         if (log_.totalErros() == 0) {
             if (params_.zipar && archiver_) {
                 const ArchiveResult a = archiver_(*this, nomeLote_);
                 archiveWritten = a.written;
+                archiveDue = !a.nothingToPack;
                 if (a.written) result.archivePath = a.path;
                 if (a.failed) throw RunEnded{Outcome::Failed, a.error};
             }
             result.outcome = ctx_.HouveDados ? Outcome::Success : Outcome::NothingToExport;
             result.message = ctx_.HouveDados ? msg::Sucesso : msg::Nenhum;
+            if (notProduced_ > 0) result.message += QLatin1Char('\n') + msg::naoGerados(notProduced_);
             host_.message(result.message, msg::Atencao, Icon::Information);
         } else {
             result.outcome = Outcome::Errors;
             result.message = msg::ComErro;
+            if (notProduced_ > 0) result.message += QLatin1Char('\n') + msg::naoGerados(notProduced_);
             host_.message(result.message, msg::Atencao, Icon::Warning);
             saveDataset([this](const QString& p) { return log_.save(p); }, kLogErros);
             host_.showLog();
@@ -369,22 +472,26 @@ RunResult SimRun::run() {
         result.message = QString::fromLocal8Bit(e.what());
         host_.message(result.message, QStringLiteral("Erro"), Icon::Error);
     }
-    file_.reset();
-    cleanup(result, archiveWritten);
+    // A run that ends in the middle of a file (cancel, full disk, database
+    // error) does not leave it behind.
+    discardUnfinishedFile();
+    cleanup(result, archiveWritten, archiveDue);
     tx_.reset();
+    outputLock_.unlock();
     result.files = stats_;
+    result.notProduced = notProduced_;
     host_.runFinished();
     return result;
 }
 
-void SimRun::cleanup(RunResult& result, bool archiveWritten) {
+void SimRun::cleanup(RunResult& result, bool archiveWritten, bool archiveDue) {
     advanceTotal();
     host_.currentFile(QString());
     if (params_.zipar) {
         if (archiveWritten) {
             for (const QString& f : filesToDelete_)
                 QFile::remove(f);
-        } else {
+        } else if (archiveDue) {
             host_.message(msg::NaoZipou, msg::Atencao, Icon::Warning);
             if (result.outcome == Outcome::Success || result.outcome == Outcome::NothingToExport) {
                 // The files are there, but the submission archive is not.
@@ -435,10 +542,15 @@ bool SimRun::iniciaArquivo(const QString& code) {
 void SimRun::createFile() {
     const QString path = ctx_.PastaSaida + ctx_.NomeArquivo;
     QFile::remove(path);
+    interrupt::track(path);
     file_ = std::make_unique<QFile>(path);
-    if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        const QString error = file_->errorString();
+        file_.reset();
+        interrupt::untrack(path);
         throw RunFailure{QStringLiteral("Não foi possível criar o arquivo ") + path + QStringLiteral(": ") +
-                         file_->errorString()};
+                         error};
+    }
 }
 
 void SimRun::abreConsulta(const QString& statement) {
@@ -477,6 +589,7 @@ void SimRun::gravaLinha(const QString& line) {
 }
 
 void SimRun::proximoRegistro() {
+    checkInterrupt();
     ++cursor_;
     ++partialDone_;
     if ((partialDone_ & 63) == 0 || eof()) host_.partialProgress(partialDone_, rows_.size());
@@ -543,14 +656,29 @@ ORDER BY TU.PODER, TU.ORGAO, TU.UNIDADE)"));
 
 void SimRun::finalizaArquivo() {
     advanceTotal();
-    if (file_) file_->close();
-    file_.reset();
+    const QString path = ctx_.PastaSaida + ctx_.NomeArquivo;
+    if (file_) {
+        const bool closed = file_->flush();
+        const QString error = file_->errorString();
+        file_->close();
+        if (!closed)
+            throw RunFailure{QStringLiteral("Erro ao gravar o arquivo ") + path + QStringLiteral(": ") +
+                             error};
+        file_.reset();
+    }
+    interrupt::untrack(path);
     // A file without information is not left behind.
-    if (ctx_.StatusArquivo == FileState::SemInformacao) QFile::remove(ctx_.PastaSaida + ctx_.NomeArquivo);
+    if (ctx_.StatusArquivo == FileState::SemInformacao) QFile::remove(path);
     escreveEstatus();
     FileStats s;
     s.code = ctx_.CodigoArquivo;
     s.file = ctx_.NomeArquivo;
+    if (ctx_.StatusArquivo != FileState::SemInformacao && QFileInfo::exists(path)) {
+        s.path = path;
+        s.lines = std::max(0, countLines(path));
+        s.bytes = QFileInfo(path).size();
+        s.sha256 = sha256File(path);
+    }
     s.statements = conn_.statementCount() - fileStatements_;
     s.seconds = double(QDateTime::currentMSecsSinceEpoch() - fileStartedMs_) / 1000.0;
     s.rows = partialDone_;
@@ -558,12 +686,8 @@ void SimRun::finalizaArquivo() {
     rows_ = db::ResultSet();
     partialDone_ = 0;
     host_.processEvents();
-    if (host_.cancelRequested()) ctx_.Cancelado = true;
-    if (ctx_.Cancelado) {
-        host_.message(msg::Cancelada, msg::Atencao, Icon::Error);
-        host_.showLog();
-        throw RunEnded{Outcome::Cancelled, msg::Cancelada};
-    }
+    if (host_.cancelRequested() || interrupt::requested()) ctx_.Cancelado = true;
+    if (ctx_.Cancelado) cancelRun();
 }
 
 // ESCREVE_ESTATUS: the file's status row, added when the file is begun and

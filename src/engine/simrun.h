@@ -5,6 +5,7 @@
 // report, cover-letter row, finish file).
 #include "core/coverdata.h"
 #include "core/errorlog.h"
+#include "core/folderlock.h"
 #include "core/runcontext.h"
 #include "core/statuslist.h"
 #include "db/firebird.h"
@@ -34,13 +35,20 @@ enum class Outcome {
     Failed,          // any other failure (database, files)
 };
 
-// Per-file figures for reports and benchmarks.
+// Per-file figures for reports and benchmarks, and what the finished file
+// held (taken when it was closed, before any packing): the archive step
+// checks the files against them, and reports keep them after the files are
+// packed and deleted.
 struct FileStats {
     QString code;
     QString file;
     qint64 statements = 0;
     double seconds = 0;
     int rows = 0;
+    QString path;  // full path; empty when the run left no file
+    int lines = 0; // lines of the file
+    qint64 bytes = 0;
+    QString sha256; // hex
 };
 
 struct RunResult {
@@ -49,6 +57,9 @@ struct RunResult {
     QString archivePath; // the archive this run wrote, or empty
     QString nomeLote;
     std::vector<FileStats> files;
+    // Files of this run's selection that no writer of this module produces
+    // (their status rows are FileState::NaoGerado).
+    int notProduced = 0;
 };
 
 // Thrown inside a run to end it (after its message has been shown).
@@ -60,11 +71,15 @@ struct RunEnded {
 // The archive step is supplied by the packaging code.
 struct ArchiveResult {
     bool written = false;
-    bool failed = false; // could not be written (disk, folder): the run failed
+    bool failed = false;        // could not be written (disk, folder): the run failed
+    bool nothingToPack = false; // the run wrote no file: no archive is due
     QString path;
     QString error;
 };
 using ArchiveFn = std::function<ArchiveResult(SimRun&, const QString& nomeLote)>;
+
+// SHA-256 of a file's bytes in hex; empty when it cannot be read.
+QString sha256File(const QString& path);
 
 class SimRun {
   public:
@@ -119,6 +134,8 @@ class SimRun {
     CoverData& cover() { return cover_; }
     const CoverData& cover() const { return cover_; }
     const QStringList& filesToDelete() const { return filesToDelete_; }
+    // The files finished so far, in order.
+    const std::vector<FileStats>& fileStats() const { return stats_; }
     // Folder of the saved datasets (program folder, or the work folder when
     // the program folder cannot be written).
     QString dataFolder() const { return dataFolder_; }
@@ -132,9 +149,17 @@ class SimRun {
     void callWriters();
     void prepareGroup(const QString& extensao);
     void listNotProduced(const QString& code);
+    // Ends the run as cancelled when a stop was requested (SIGINT/SIGTERM).
+    void checkInterrupt();
+    [[noreturn]] void cancelRun();
+    // The file being written is removed (a run that ends in the middle of
+    // it) and its status row says so.
+    void discardUnfinishedFile();
+    void lockOutputFolder();
+    void checkEntity();
     void buildLabel();
     void finishRun(RunResult& result);
-    void cleanup(RunResult& result, bool archiveWritten);
+    void cleanup(RunResult& result, bool archiveWritten, bool archiveDue);
     [[noreturn]] void endRun(const QString& text, const QString& title, Icon icon, Outcome outcome);
     [[noreturn]] void refuse(const QString& text, Focus focus,
                              const QString& title = QStringLiteral("Atenção"), Icon icon = Icon::Warning);
@@ -162,6 +187,8 @@ class SimRun {
     QString nomeLote_;
     QString lote_;
     QString clienteNome_;
+    FolderLock outputLock_;
+    int notProduced_ = 0;
 
     // current file
     std::unique_ptr<QFile> file_;
@@ -184,6 +211,10 @@ inline const QString Nenhum = QStringLiteral("Nenhum Arquivo para Ser Exportado.
 inline const QString ComErro =
     QStringLiteral("Arquivos Gerados Com Erro, Clique em Visualizar Erros para Conferir!");
 inline const QString Cancelada = QStringLiteral("Operação Cancelada. Verifique os Erros ocorridos.");
+inline const QString SemDiretorio = QStringLiteral("É Necessário escolher um Diretório!");
+inline const QString PastaEmUso = QStringLiteral("pasta de saída em uso por outra geração");
+// The end-of-run note on files of the selection this module does not write.
+QString naoGerados(int count);
 inline const QString NaoZipou =
     QStringLiteral("Não foi possível zipar os arquivos!!\nOs mesmos deverão ser zipados manualmente");
 } // namespace msg

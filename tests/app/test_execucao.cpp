@@ -3,9 +3,11 @@
 #include "apptest.h"
 
 #include "app/basedados.h"
+#include "app/encerramento.h"
 #include "app/gerararquivotxt.h"
 #include "app/logerros.h"
 #include "app/principaltcmce.h"
+#include "core/interrupt.h"
 #include "hostdb/standin.h"
 #include "support/tempdb.h"
 
@@ -19,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -208,4 +211,64 @@ TEST(Execucao, GeraOsMesmosBytesEBloqueiaATelaDuranteARodada) {
     EXPECT_EQ(principal.telaAtiva(), nullptr);
     principal.SairClick();
     EXPECT_FALSE(principal.isVisible());
+}
+
+TEST(Execucao, DiretorioVazioRecusadoESinalFechaComoOBotaoCancelandoARodada) {
+    test::PastaProgramaTeste pasta;
+    const QString banco = pasta.pastaAno() + QStringLiteral("VELM2015.FDB");
+    hostdb::StandInOptions o;
+    o.path = banco;
+    o.year = 2015;
+    ASSERT_NO_THROW(hostdb::createStandIn(o));
+    ASSERT_NO_THROW(preencheHost(banco));
+    test::Mensagens msgs;
+    Tdm dm(HostConfig(pasta.path(), QString()));
+    TFrmPrincipalTCMCE principal(dm, LeArgumentos({"velm-tcmce", "ok", "tester"}));
+    principal.show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !principal.pnlUsuario->text().isEmpty() || principal.encerrado(); }, 20000));
+    ASSERT_FALSE(principal.encerrado()) << msgs.textos().join(" | ").toStdString();
+    botaoComDica(principal.barraLateral, QStringLiteral("Impressão dos Anexos"))->click();
+    auto* tela = qobject_cast<TfrmGeraArquivoTXT*>(principal.telaAtiva());
+    ASSERT_NE(tela, nullptr);
+    tela->edMunicipio->setText(QStringLiteral("057"));
+    tela->edEmpresa->setText(QStringLiteral("1"));
+    tela->cboMesSIM->setCurrentIndex(0);
+    tela->ComboResponsavel->setCurrentIndex(0);
+    tela->CheckConsolidar->setChecked(true);
+    tela->CheckZipar->setChecked(false);
+
+    // No directory: refused like the other parameters, the focus on the box,
+    // and no "PAAAA" made under the working folder.
+    tela->edCaminho->setText(QString());
+    tela->btnGerar->click();
+    ASSERT_EQ(msgs.textos(), QStringList{QStringLiteral("É Necessário escolher um Diretório!")});
+    EXPECT_EQ(tela->focusWidget(), tela->edCaminho);
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().filePath(QStringLiteral("PAAAA/OR201501.BAS"))));
+
+    // SIGTERM while the first file is being written: the run is cancelled,
+    // the file it was writing removed, and the program closes as its close
+    // button would (the screen saves its parameters).
+    const QString saida = pasta.path() + QStringLiteral("/saida/");
+    QDir().mkpath(saida);
+    tela->edCaminho->setText(saida);
+    msgs.exibidas.clear();
+    const QString parametros = tela->ArquivoParametros();
+    QPointer<TfrmGeraArquivoTXT> aberta(tela);
+    bool sinalDado = false;
+    QTimer::singleShot(0, tela, [&] {
+        sinalDado = tela->emExecucao();
+        QFile::remove(parametros); // saved at the start of the run; closing saves them again
+        EncerraPorSinal(&principal);
+    });
+    tela->btnGerar->click();
+    EXPECT_TRUE(sinalDado);
+    ASSERT_TRUE(aberta);
+    EXPECT_EQ(tela->ultimoResultado().outcome, engine::Outcome::Cancelled);
+    EXPECT_TRUE(msgs.textos().contains(engine::msg::Cancelada)) << msgs.textos().join(" | ").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(saida + QStringLiteral("PAAAA/OR201501.BAS")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !principal.isVisible(); }, 10000));
+    EXPECT_FALSE(aberta) << "the screen closed with the main window";
+    EXPECT_TRUE(QFileInfo::exists(parametros));
+    velm::interrupt::clear();
 }

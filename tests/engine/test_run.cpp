@@ -4,14 +4,19 @@
 #include "support/recordinghost.h"
 
 #include "core/catalogue.h"
+#include "core/folderlock.h"
+#include "core/interrupt.h"
 #include "engine/archive.h"
 #include "engine/recordlayout.h"
 #include "engine/simrun.h"
 #include "records/records.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <zip.h>
 
 using namespace velm;
@@ -203,6 +208,29 @@ TEST(Run, ParameterChecksRefuseInOrder) {
          "A Entidade Selecionada não é do Tipo \"UNIDADES GESTORAS\" como especificado.\nCorrija antes de "
          "Continuar!",
          Focus::None},
+        {"no directory", [](RunParams& p, test::Fixture&) { p.diretorio = ""; }, msg::SemDiretorio,
+         Focus::Diretorio},
+        {"blank directory", [](RunParams& p, test::Fixture&) { p.diretorio = "   "; }, msg::SemDiretorio,
+         Focus::Diretorio},
+        {"consolidated Prefeitura run for an entity that is not the Prefeitura",
+         [](RunParams& p, test::Fixture&) { p.empresa = "3"; },
+         "A Entidade Selecionada não é do Tipo \"PREFEITURA\" como especificado.\nCorrija antes de "
+         "Continuar!",
+         Focus::None},
+        {"consolidated Prefeitura run for an entity that does not exist",
+         [](RunParams& p, test::Fixture&) { p.empresa = "99999999"; },
+         "A Entidade Selecionada não é do Tipo \"PREFEITURA\" como especificado.\nCorrija antes de "
+         "Continuar!",
+         Focus::None},
+        {"managing unit code no entity can have",
+         [](RunParams& p, test::Fixture&) {
+             p.responsavel = 2;
+             p.consolidar = false;
+             p.empresa = "99999999999999999999";
+         },
+         "A Entidade Selecionada não é do Tipo \"UNIDADES GESTORAS\" como especificado.\nCorrija antes de "
+         "Continuar!",
+         Focus::None},
         {"no opening entry", [](RunParams&, test::Fixture& fx) { fx.exec("DELETE FROM CONDIA_TCE"); },
          "Lançamento de Abertura do Balanço Patrimonial no Módulo Diário Razão não foi Efetuado!\nIsto pode "
          "Interferir na Analise de Alguns Arquivos como:\n          \"CONTAS EXTRA-ORÇAMENTÁRIAS\"",
@@ -248,6 +276,17 @@ TEST(Run, CatalogueDecidesWhatIsProduced) {
         EXPECT_EQ(r.outcome, Outcome::NothingToExport);
         EXPECT_EQ(host.texts().last(), msg::Nenhum);
         EXPECT_TRUE(run.statusRows().empty());
+
+        // Asked to pack nothing: no archive, and no failure.
+        p.zipar = true;
+        test::RecordingHost zipping;
+        SimRun packing(*fx.conn, zipping, p, records::allWriters());
+        packing.setArchiver(makeArchiver());
+        const RunResult z = packing.run();
+        EXPECT_EQ(z.outcome, Outcome::NothingToExport) << z.message.toStdString();
+        EXPECT_EQ(z.message, msg::Nenhum);
+        EXPECT_EQ(zipping.texts(), QStringList{msg::Nenhum});
+        EXPECT_TRUE(z.archivePath.isEmpty());
     }
     { // A Câmara run never produces the organs file.
         test::RecordingHost host;
@@ -442,4 +481,204 @@ TEST(Run, StatusRowsForEmptyAndFilledFiles) {
     EXPECT_FALSE(QFile::exists(fx.out() + "PAAAA/UO201501.BAS")) << "a file without information is deleted";
     EXPECT_EQ(formatKb(2048), "2,00 Kb");
     EXPECT_EQ(formatKb(1536 * 1024), "1.536,00 Kb");
+}
+
+TEST(Run, FilesWithoutAWriterAreCountedInTheEndMessage) {
+    test::Fixture fx;
+    seed(fx);
+    WriterSet set = twoWriters();
+    set.erase("104");
+    test::RecordingHost host;
+    SimRun run(*fx.conn, host, budgetParams(fx), set);
+    const RunResult r = run.run();
+    EXPECT_EQ(r.outcome, Outcome::Success);
+    EXPECT_EQ(r.notProduced, 1);
+    EXPECT_EQ(r.message,
+              msg::Sucesso + "\n1 arquivo não foi gerado por este módulo (veja a lista de arquivos).");
+    EXPECT_EQ(host.texts().last(), r.message);
+    ASSERT_EQ(run.statusRows().size(), 2u);
+    const StatusRow& row = run.statusRows()[1];
+    EXPECT_EQ(row.arquivo, "UO201501.BAS");
+    EXPECT_EQ(row.estado, FileState::NaoGerado);
+    EXPECT_EQ(row.linhas, "-");
+    EXPECT_EQ(row.caminho, QStringLiteral("Não gerado por este módulo"));
+    EXPECT_FALSE(QFile::exists(fx.out() + "PAAAA/UO201501.BAS"));
+    EXPECT_EQ(msg::naoGerados(56),
+              QStringLiteral("56 arquivos não foram gerados por este módulo (veja a lista de "
+                             "arquivos)."));
+}
+
+TEST(Run, OutputFolderIsLockedForTheWholeRun) {
+    test::Fixture fx;
+    seed(fx);
+    const QString pasta = fx.out() + "PAAAA/";
+    QDir().mkpath(pasta);
+    {
+        FolderLock other; // another generation writing there
+        bool busy = false;
+        QString error;
+        ASSERT_TRUE(other.tryLock(pasta, &busy, &error)) << error.toStdString();
+        test::RecordingHost host;
+        SimRun run(*fx.conn, host, budgetParams(fx), twoWriters());
+        const RunResult r = run.run();
+        EXPECT_EQ(r.outcome, Outcome::Refused);
+        EXPECT_EQ(r.message, msg::PastaEmUso + " (" + QDir::toNativeSeparators(pasta) + ")");
+        ASSERT_FALSE(host.focuses.empty());
+        EXPECT_EQ(host.focuses.front(), Focus::Diretorio);
+        EXPECT_FALSE(QFile::exists(pasta + "OR201501.BAS"));
+    }
+    // Released (the lock file stays, as after a crash): the folder is free,
+    // and the run holds it until its end.
+    test::RecordingHost host;
+    bool heldDuringRun = false;
+    host.duringRun = [&] {
+        FolderLock probe;
+        bool busy = false;
+        QString error;
+        heldDuringRun = !probe.tryLock(pasta, &busy, &error) && busy;
+    };
+    SimRun run(*fx.conn, host, budgetParams(fx), twoWriters());
+    EXPECT_EQ(run.run().outcome, Outcome::Success);
+    EXPECT_TRUE(heldDuringRun);
+    FolderLock after;
+    bool busy = false;
+    QString error;
+    EXPECT_TRUE(after.tryLock(pasta, &busy, &error)) << "released at the end of the run";
+}
+
+TEST(Run, ArchiveRefusesAFileChangedAfterItWasWritten) {
+    test::Fixture fx;
+    seed(fx);
+    RunParams p = budgetParams(fx);
+    p.zipar = true;
+    const QString pasta = fx.out() + "PAAAA/";
+    WriterSet set = twoWriters();
+    WriterFn second = set["104"];
+    // Something else writes into the first file while the run goes on.
+    set["104"] = [second, pasta](SimRun& run) {
+        QFile f(pasta + "OR201501.BAS");
+        if (f.open(QIODevice::Append)) f.write("\"103\",\"OUTRA\"\r\n");
+        f.close();
+        second(run);
+    };
+    test::RecordingHost host;
+    SimRun run(*fx.conn, host, p, set);
+    run.setArchiver(makeArchiver());
+    const RunResult r = run.run();
+    EXPECT_EQ(r.outcome, Outcome::Failed);
+    EXPECT_TRUE(r.message.contains("OR201501.BAS foi alterado ou removido")) << r.message.toStdString();
+    EXPECT_FALSE(QFile::exists(pasta + "057201501P000001.zip"));
+    EXPECT_TRUE(QFile::exists(pasta + "UO201501.BAS")) << "nothing is deleted without the archive";
+
+    // Removed after it was written: the same.
+    set["104"] = [second, pasta](SimRun& run) {
+        QFile::remove(pasta + "OR201501.BAS");
+        second(run);
+    };
+    test::RecordingHost host2;
+    SimRun again(*fx.conn, host2, p, set);
+    again.setArchiver(makeArchiver());
+    const RunResult r2 = again.run();
+    EXPECT_EQ(r2.outcome, Outcome::Failed);
+    EXPECT_TRUE(r2.message.contains("OR201501.BAS foi alterado ou removido")) << r2.message.toStdString();
+    EXPECT_FALSE(QFile::exists(pasta + "057201501P000001.zip"));
+
+    // Untouched: the files go in, and what was recorded of them is theirs.
+    test::RecordingHost host3;
+    SimRun third(*fx.conn, host3, p, twoWriters());
+    third.setArchiver(makeArchiver());
+    const RunResult r3 = third.run();
+    ASSERT_EQ(r3.outcome, Outcome::Success);
+    ASSERT_EQ(r3.files.size(), 2u);
+    EXPECT_EQ(r3.files[0].file, "OR201501.BAS");
+    EXPECT_EQ(r3.files[0].lines, 1);
+    EXPECT_EQ(r3.files[0].bytes, 20);
+    EXPECT_EQ(
+        r3.files[0].sha256,
+        QString::fromLatin1(
+            QCryptographicHash::hash("\"103\",\"PREFEITURA\"\r\n", QCryptographicHash::Sha256).toHex()));
+}
+
+namespace {
+// Record 104 over many rows (the engine's type names, some 200 bytes a line),
+// asking `onRow` before each.
+WriterSet manyRowsWriters(std::function<void(int)> onRow) {
+    WriterSet set = twoWriters();
+    auto layout = std::make_shared<RecordLayout>();
+    layout->code = "104";
+    layout->sql = "SELECT RPAD(TRIM(RDB$TYPE_NAME), 200, '.') AS NOME FROM RDB$TYPES "
+                  "ORDER BY RDB$FIELD_NAME, RDB$TYPE";
+    layout->fields = {fld::record("104"), fld::text("NOME", 200)};
+    auto n = std::make_shared<int>(0);
+    layout->beforeRow = [onRow, n](SimRun&, const db::Row&) { onRow(++*n); };
+    set["104"] = [layout](SimRun& run) { runRecord(run, *layout); };
+    return set;
+}
+} // namespace
+
+TEST(Run, StopRequestBetweenRowsRemovesTheFileBeingWritten) {
+    test::Fixture fx;
+    seed(fx);
+    test::RecordingHost host;
+    SimRun run(*fx.conn, host, budgetParams(fx), manyRowsWriters([](int row) {
+        if (row == 3) interrupt::request(SIGTERM);
+    }));
+    const RunResult r = run.run();
+    interrupt::clear();
+    EXPECT_EQ(r.outcome, Outcome::Cancelled);
+    EXPECT_EQ(r.message, msg::Cancelada);
+    EXPECT_EQ(host.messages.back().text, msg::Cancelada);
+    EXPECT_TRUE(run.ctx().Cancelado);
+    EXPECT_EQ(readAll(fx.out() + "PAAAA/OR201501.BAS"), "\"103\",\"PREFEITURA\"\r\n")
+        << "the finished file stays";
+    EXPECT_FALSE(QFile::exists(fx.out() + "PAAAA/UO201501.BAS")) << "the unfinished file is removed";
+    ASSERT_EQ(run.statusRows().size(), 2u);
+    EXPECT_EQ(run.statusRows()[1].estado, FileState::NaoGerado);
+    EXPECT_EQ(run.statusRows()[1].linhas, "-");
+
+    // A request before the run: nothing is written.
+    interrupt::request(SIGINT);
+    test::RecordingHost early;
+    SimRun none(*fx.conn, early, budgetParams(fx), twoWriters());
+    QFile::remove(fx.out() + "PAAAA/OR201501.BAS");
+    EXPECT_EQ(none.run().outcome, Outcome::Cancelled);
+    interrupt::clear();
+    EXPECT_TRUE(none.statusRows().empty());
+    EXPECT_FALSE(QFile::exists(fx.out() + "PAAAA/OR201501.BAS"));
+}
+
+TEST(Run, WriteFailureRemovesTheFileBeingWritten) {
+    // The process's file size limit stands in for a full disk: the write
+    // fails as it would there. The database is served by the test server,
+    // so the limit touches only this process's own files.
+    const QString server = test::testServer();
+    if (server.isEmpty()) GTEST_SKIP() << "no loopback server (./velm test starts one)";
+    test::Fixture fx;
+    seed(fx);
+    fx.conn.reset();
+    db::ConnectionParams cp; // the module's user, as the programs connect
+    cp.database = server + QLatin1Char(':') + fx.path;
+    std::unique_ptr<db::Connection> conn = db::Connection::open(cp);
+    RunParams p = budgetParams(fx);
+    const QString pasta = fx.out() + "PAAAA/";
+
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 16 * 1024; // below the 200-column type-name file, above the small ones
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    test::RecordingHost host;
+    SimRun run(*conn, host, p, manyRowsWriters([](int) {}));
+    const RunResult r = run.run();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(r.outcome, Outcome::Failed);
+    EXPECT_TRUE(r.message.startsWith("Erro ao gravar o arquivo " + pasta + "UO201501.BAS"))
+        << r.message.toStdString();
+    EXPECT_FALSE(QFile::exists(pasta + "UO201501.BAS")) << "no partial file under the final name";
+    EXPECT_EQ(readAll(pasta + "OR201501.BAS"), "\"103\",\"PREFEITURA\"\r\n") << "the finished file stays";
+    ASSERT_EQ(run.statusRows().size(), 2u);
+    EXPECT_EQ(run.statusRows()[1].estado, FileState::NaoGerado);
 }

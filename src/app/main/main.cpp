@@ -3,6 +3,7 @@
 #include "app/argumentos.h"
 #include "app/basedados.h"
 #include "app/dmimg.h"
+#include "app/encerramento.h"
 #include "app/funcoes.h"
 #include "app/impressoessim.h"
 #include "app/principaltcmce.h"
@@ -17,6 +18,9 @@
 using namespace velm::app;
 
 int main(int argc, char** argv) {
+    // Before anything starts a thread: SIGINT and SIGTERM close the program.
+    InstalaEncerramentoPorSinal();
+
     // Without a display Qt would abort with its own message about platform
     // plugins; say what is missing instead.
     QStringList linha;
