@@ -66,7 +66,7 @@ TEST(Larguras, ListaDeStatusMostraOsNomesInteiros) {
             r.data = QStringLiteral("31/03/2015");
             r.tamanho = QStringLiteral("2,00 Kb");
             r.caminho = QStringLiteral("/home/usuario/envios/P2015/") + r.arquivo;
-            r.image = 1;
+            r.estado = FileState::Sucesso;
             tela.t->statusRowAdded(r);
         }
         QTest::qWait(20);
