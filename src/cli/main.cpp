@@ -63,8 +63,9 @@ int main(int argc, char** argv) {
     }
     QCoreApplication& app = *holder;
     QCoreApplication::setApplicationName(QStringLiteral("velm-sim"));
-    // Qt's own messages (option parser) in Portuguese, like the module's.
-    velm::instalaTraducoesQt(app);
+    // Qt's own texts in Portuguese (the printing of the PDF documents), but
+    // the option parser's, which stay in English like the command's help.
+    velm::instalaTraducoesQt(app, nullptr, {QStringLiteral("QCommandLineParser")});
     QStringList args = app.arguments();
     if (args.size() < 2 || args[1] == QLatin1String("--help") || args[1] == QLatin1String("-h")) {
         QTextStream(args.size() < 2 ? stderr : stdout) << kUsage;

@@ -37,12 +37,14 @@ TEST(CliAmbiente, ImpressaoTemPastaDeExecucaoPropriaNaoSegueLinksNemAlteraOutros
         << "the program's own runtime folder is removed at exit";
 }
 
-TEST(CliAmbiente, MensagensDoQtEmPortugues) {
+// The command's help and its option parser's messages are English, one
+// language with the options themselves.
+TEST(CliAmbiente, MensagensDoAnalisadorDeOpcoesEmIngles) {
     QProcess p;
     p.start(QStringLiteral(VELM_BIN_DIR "/velm-sim"),
             {QStringLiteral("init-db"), QStringLiteral("--nao-existe")});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError())
-                    .contains(QStringLiteral("Opção desconhecida 'nao-existe'")));
+                    .contains(QStringLiteral("Unknown option 'nao-existe'")));
 }
