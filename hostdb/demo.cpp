@@ -9,6 +9,7 @@
 #include "demo_assets.h"
 #include "demo_catalog.h"
 #include "demo_lco.h"
+#include "demo_rpp.h"
 #include "demo_support.h"
 
 #include <QDateTime>
@@ -2098,6 +2099,7 @@ void fillDemo(db::Connection& conn, int year, int scale) {
     b.write(tx);
     demo::writeDemoAssets(tx, year, scale);
     demo::writeDemoProcurement(tx, year, scale);
+    demo::writeDemoRpp(tx, year, scale);
     tx.commit();
 }
 
