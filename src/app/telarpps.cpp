@@ -105,6 +105,7 @@ TTelaRPPS::TTelaRPPS(Tdm& dm, const registers::DefinicaoRpps& definicao, QWidget
     grdRegistros->setCorFoco(kCorMarcada);
     grdRegistros->setCorLinha(kCorMarcada);
     grdRegistros->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdRegistros->setWordWrap(false);
     modelo_ = new registers::RowSetModel(*registros_, this);
     modelo_->setEditable(false);
     grdRegistros->setModel(modelo_);
@@ -214,10 +215,12 @@ void TTelaRPPS::montaPainel(QWidget* painel) {
         if (temDescricao(c.busca)) {
             auto* l = new QLabel(painel);
             l->setObjectName(QStringLiteral("lbl") + c.coluna);
+            // A long name must not squeeze the box it describes.
+            l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             QFont negrito = l->font();
             negrito.setBold(true);
             l->setFont(negrito);
-            linhaCampo->addWidget(l, 2);
+            linhaCampo->addWidget(l, 1);
             descricoes_.insert(c.coluna, l);
         }
         g->addWidget(rotulo, linha, coluna);
