@@ -387,10 +387,10 @@ TEST(RowSetModel, PassaNoTesteDeModelosDoQt) {
 // declarations must say what the database says, so a width cannot drift.
 TEST(RowSet, DeclaracoesConferemComOBanco) {
     test::Fixture fx;
-    std::vector<TableDefinition> tabelas = {
-        gestorTable(), responsavelTable(),   orgaoSimTable(), unidadeReceitaTable(),
-        gradePoder(),  gradeUOrcamentaria(), gradeUnidade(),  gradeContaCorrente(),
-        gradeExtra(),  gradeFonteRecurso()};
+    std::vector<TableDefinition> tabelas = {gestorTable(),         responsavelTable(),   orgaoSimTable(),
+                                            unidadeReceitaTable(), gradePoder(),         gradeUOrcamentaria(),
+                                            gradeUnidade(),        gradeContaCorrente(), gradeExtra(),
+                                            gradeFonteRecurso()};
     for (RegistroRpps r : registrosRpps())
         tabelas.push_back(definicaoRpps(r).tabela);
     for (const TableDefinition& t : tabelas) {
