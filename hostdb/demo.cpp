@@ -10,6 +10,7 @@
 #include "demo_catalog.h"
 #include "demo_dcd.h"
 #include "demo_lco.h"
+#include "demo_rpp.h"
 #include "demo_support.h"
 
 #include <QDateTime>
@@ -2100,6 +2101,7 @@ void fillDemo(db::Connection& conn, int year, int scale) {
     demo::writeDemoAssets(tx, year, scale);
     demo::writeDemoProcurement(tx, year, scale);
     demo::writeDemoExpenseDocuments(tx, year, scale);
+    demo::writeDemoRpp(tx, year, scale);
     tx.commit();
 }
 

@@ -209,8 +209,14 @@ GRANT ALL ON TCMCE_FOLHA TO KRDVELM8;
 
 -- ======================================================================
 -- PENSION REGIME (RPPS)
--- The registers locate rows by all their columns; the keys below are the
--- codes the user types, which the lookups treat as unique.
+-- The registers write rows back by their key: the codes the user types,
+-- which the lookups treat as unique, or, where no column identifies a row
+-- (allocations, instalment agreements), a number from the table's sequence.
+-- A table with a generated key names it in a line "-- generated key: COLUMN
+-- SEQUENCE": when the module connects to a database whose table was made
+-- before the key, it adds the column, numbers the rows already there from
+-- the sequence, makes it the primary key and creates the sequence and the
+-- trigger of this block.
 -- ======================================================================
 
 -- table: RPPS_LEGISLACAO
@@ -322,8 +328,11 @@ GRANT ALL ON RPPS_CONSELHO_MEMBROS TO KRDVELM8;
 
 -- table: RPPS_ALOCACAO_RECURSOS
 -- Allocation percentages of the investment policy, one row per approval and
--- reference date.
+-- reference date.  A row typed on the screen arrives with CODIGO 0 (or
+-- none) and gets the next number of the sequence.
+-- generated key: CODIGO GEN_RPPS_ALOCACAO_CODIGO
 CREATE TABLE RPPS_ALOCACAO_RECURSOS (
+  CODIGO                     INTEGER NOT NULL,
   ENTIDADE                   INTEGER NOT NULL,
   DATA_APROV                 DATE NOT NULL,
   DATA_REF                   DATE,
@@ -342,14 +351,30 @@ CREATE TABLE RPPS_ALOCACAO_RECURSOS (
   PERC_MULTIMERCADO          DOUBLE PRECISION,
   PERC_PARTICIPACOES         DOUBLE PRECISION,
   PERC_IMOBILIARIO           DOUBLE PRECISION,
-  PERC_OUTROS_INVESTIMENTOS  DOUBLE PRECISION
+  PERC_OUTROS_INVESTIMENTOS  DOUBLE PRECISION,
+  CONSTRAINT PK_RPPS_ALOCACAO_RECURSOS PRIMARY KEY (CODIGO)
 );
 CREATE INDEX IDX_RPPS_ALOCACAO_REF ON RPPS_ALOCACAO_RECURSOS (ENTIDADE, DATA_REF);
+CREATE SEQUENCE GEN_RPPS_ALOCACAO_CODIGO;
+SET TERM ^ ;
+CREATE TRIGGER RPPS_ALOCACAO_RECURSOS_BI FOR RPPS_ALOCACAO_RECURSOS
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.CODIGO IS NULL OR NEW.CODIGO <= 0) THEN
+    NEW.CODIGO = NEXT VALUE FOR GEN_RPPS_ALOCACAO_CODIGO;
+END^
+SET TERM ; ^
 GRANT ALL ON RPPS_ALOCACAO_RECURSOS TO KRDVELM8;
+GRANT USAGE ON SEQUENCE GEN_RPPS_ALOCACAO_CODIGO TO KRDVELM8;
+GRANT USAGE ON SEQUENCE GEN_RPPS_ALOCACAO_CODIGO TO TRIGGER RPPS_ALOCACAO_RECURSOS_BI;
 
 -- table: RPPS_PARCELAMENTO
--- Instalment agreements of contributions owed to the regime.
+-- Instalment agreements of contributions owed to the regime (one law may
+-- authorise several).  Keys as in RPPS_ALOCACAO_RECURSOS.
+-- generated key: CODIGO GEN_RPPS_PARCELAMENTO_CODIGO
 CREATE TABLE RPPS_PARCELAMENTO (
+  CODIGO             INTEGER NOT NULL,
   NUMERO_LEI         VARCHAR(10) NOT NULL,
   ENTIDADE           INTEGER NOT NULL,
   DATA_PUBL          DATE,
@@ -359,10 +384,23 @@ CREATE TABLE RPPS_PARCELAMENTO (
   VALOR_PARCELA      DOUBLE PRECISION,
   NUMERO_TERMO_REVOG VARCHAR(10),
   DATA_REVOG_PARC    DATE,
-  DATA_REF           DATE
+  DATA_REF           DATE,
+  CONSTRAINT PK_RPPS_PARCELAMENTO PRIMARY KEY (CODIGO)
 );
 CREATE INDEX IDX_RPPS_PARCELAMENTO_REF ON RPPS_PARCELAMENTO (ENTIDADE, DATA_REF);
+CREATE SEQUENCE GEN_RPPS_PARCELAMENTO_CODIGO;
+SET TERM ^ ;
+CREATE TRIGGER RPPS_PARCELAMENTO_BI FOR RPPS_PARCELAMENTO
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.CODIGO IS NULL OR NEW.CODIGO <= 0) THEN
+    NEW.CODIGO = NEXT VALUE FOR GEN_RPPS_PARCELAMENTO_CODIGO;
+END^
+SET TERM ; ^
 GRANT ALL ON RPPS_PARCELAMENTO TO KRDVELM8;
+GRANT USAGE ON SEQUENCE GEN_RPPS_PARCELAMENTO_CODIGO TO KRDVELM8;
+GRANT USAGE ON SEQUENCE GEN_RPPS_PARCELAMENTO_CODIGO TO TRIGGER RPPS_PARCELAMENTO_BI;
 
 
 -- ======================================================================

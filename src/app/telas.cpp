@@ -7,6 +7,7 @@
 #include "app/relacionaextra.h"
 #include "app/relacionamentos.h"
 #include "app/responsaveis.h"
+#include "app/rpps.h"
 #include "app/unidadereceita.h"
 
 namespace velm::app {
@@ -27,6 +28,8 @@ const std::vector<EntradaTela>& TelasDoModulo() {
          QStringLiteral("Gestores e Ordenadores"), GrupoLateral::Cadastros, cria<TfrmGestores>, {}},
         {QStringLiteral("Responsáveis pela Geração e Envio (RC.CTR - 999)"), Menu::Cadastros,
          QStringLiteral("Responsavel pelo Envio"), GrupoLateral::Cadastros, cria<TfrmResponsaveis>, {}},
+        {QStringLiteral("RPPS Manual"), Menu::Cadastros, QStringLiteral("RPPS"), GrupoLateral::Cadastros,
+         cria<TFrmListaManual>, {}},
         {QStringLiteral("Contas Extra-Orçamentárias"), Menu::Relacionamento, QStringLiteral("Extra Orçamentária"),
          GrupoLateral::Relacionamentos, cria<TFrmRelacionaExtra>, {}},
         {QStringLiteral("Fontes de Recurso"), Menu::Relacionamento, QStringLiteral("Fonte de Recurso"),

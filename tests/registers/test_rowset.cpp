@@ -5,6 +5,7 @@
 #include "registers/gestores.h"
 #include "registers/relacionamentos.h"
 #include "registers/rowsetmodel.h"
+#include "registers/rpps.h"
 #include "support/fixture.h"
 #include "support/printers.h"
 #include "support/semeia.h"
@@ -386,10 +387,12 @@ TEST(RowSetModel, PassaNoTesteDeModelosDoQt) {
 // declarations must say what the database says, so a width cannot drift.
 TEST(RowSet, DeclaracoesConferemComOBanco) {
     test::Fixture fx;
-    const std::vector<TableDefinition> tabelas = {
-        gestorTable(), responsavelTable(),   orgaoSimTable(), unidadeReceitaTable(),
-        gradePoder(),  gradeUOrcamentaria(), gradeUnidade(),  gradeContaCorrente(),
-        gradeExtra(),  gradeFonteRecurso()};
+    std::vector<TableDefinition> tabelas = {gestorTable(),         responsavelTable(),   orgaoSimTable(),
+                                            unidadeReceitaTable(), gradePoder(),         gradeUOrcamentaria(),
+                                            gradeUnidade(),        gradeContaCorrente(), gradeExtra(),
+                                            gradeFonteRecurso()};
+    for (RegistroRpps r : registrosRpps())
+        tabelas.push_back(definicaoRpps(r).tabela);
     for (const TableDefinition& t : tabelas) {
         SCOPED_TRACE(t.table.toStdString());
         db::Transaction tx = fx.conn->begin();
