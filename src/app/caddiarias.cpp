@@ -148,13 +148,13 @@ TFrmCadDiarias::TFrmCadDiarias(Tdm& dm, QWidget* parent)
 
     auto* g = new QGridLayout(t);
     int l = 0;
-    g->addWidget(gbLiquidacao, l++, 0, 1, 4);
+    g->addWidget(gbLiquidacao, l++, 0, 1, 5);
     g->addWidget(rotulo(t, QStringLiteral("Portaria:"), edPortaria), l, 0);
     g->addWidget(edPortaria, l, 1);
     g->addWidget(rotulo(t, QStringLiteral("Data da Portaria:"), dtPortaria), l, 2);
     g->addWidget(dtPortaria, l++, 3);
     g->addWidget(rotulo(t, QStringLiteral("Motivo:"), memMotivo), l, 0, Qt::AlignTop);
-    g->addWidget(memMotivo, l++, 1, 1, 3);
+    g->addWidget(memMotivo, l++, 1, 1, 4);
     g->addWidget(rotulo(t, QStringLiteral("Cidade:"), edCidade), l, 0);
     g->addWidget(edCidade, l, 1);
     g->addWidget(rotulo(t, QStringLiteral("UF:"), edUf), l, 2);
@@ -163,9 +163,9 @@ TFrmCadDiarias::TFrmCadDiarias(Tdm& dm, QWidget* parent)
     g->addWidget(dtSaida, l, 1);
     g->addWidget(rotulo(t, QStringLiteral("Data da Chegada:"), dtChegada), l, 2);
     g->addWidget(dtChegada, l++, 3);
-    g->addWidget(pgcDados, l, 0, 1, 4);
+    g->addWidget(pgcDados, l, 0, 1, 5);
     g->setRowStretch(l, 1);
-    g->setColumnStretch(3, 1);
+    g->setColumnStretch(4, 1);
 
     auto* ga = new QGridLayout(tabAgente);
     ga->addWidget(rotulo(tabAgente, QStringLiteral("Matrícula:"), edMatricula), 0, 0);

@@ -35,8 +35,8 @@ void semeiaUnidades(test::Fixture& fx) {
     fx.exec("INSERT INTO TABORGAO (PODER, ORGAO, NOME, CODTCE) VALUES ('01', '03', 'SO EXTRA', '03')");
     fx.exec("INSERT INTO TABORGAO (PODER, ORGAO, NOME, CODTCE) VALUES ('02', '05', 'CÂMARA', '5')");
     int ficha = 0;
-    for (const char* c : {"'01', '02', 'N'", "'01', '01', 'N'", "'01', '01', 'N'", "'01', '03', 'S'",
-                          "'02', '05', 'N'"})
+    for (const char* c :
+         {"'01', '02', 'N'", "'01', '01', 'N'", "'01', '01', 'N'", "'01', '03', 'S'", "'02', '05', 'N'"})
         fx.exec(QStringLiteral("INSERT INTO DESDIS (FICHA, EMPRESA, PODER, ORGAO, EXTRA) VALUES (%1, 1, %2)")
                     .arg(++ficha)
                     .arg(QString::fromLatin1(c)));
@@ -109,7 +109,8 @@ TEST(Obras, UnidadeDigitadaEhUmPadraoLigado) {
 
 TEST(Obras, GravaPelaChaveInclusiveQuandoEstaMuda) {
     test::Fixture fx;
-    fx.exec("INSERT INTO TCMCE_OBRA (CODIGO_OBR, DESCRICAO_OBR, SITUACAO_OBR) VALUES (5, 'PONTE', 'ANDAMENTO')");
+    fx.exec(
+        "INSERT INTO TCMCE_OBRA (CODIGO_OBR, DESCRICAO_OBR, SITUACAO_OBR) VALUES (5, 'PONTE', 'ANDAMENTO')");
     fx.exec("INSERT INTO TCMCE_OBRA (CODIGO_OBR, DESCRICAO_OBR) VALUES (6, 'ESCOLA')");
     RowSet obra(obraTable());
     obra.open(*fx.conn, {5});
