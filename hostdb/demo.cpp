@@ -10,6 +10,7 @@
 #include "demo_catalog.h"
 #include "demo_dcd.h"
 #include "demo_lco.h"
+#include "demo_out.h"
 #include "demo_rpp.h"
 #include "demo_support.h"
 
@@ -220,8 +221,9 @@ struct Transfer {
 class Builder {
   public:
     Builder(int year, int scale)
-        : rng_(std::uint32_t(year) * 2654435761u ^ (std::uint32_t(scale) * 40503u + 0x5EEDu)), year_(year),
-          scale_(scale) {}
+        : rng_(std::uint32_t(year) * 2654435761u ^ (std::uint32_t(scale) * 40503u + 0x5EEDu)),
+          allowanceRng_(std::uint32_t(year) * 2246822519u ^ (std::uint32_t(scale) * 3266489917u + 0xD1A5u)),
+          year_(year), scale_(scale) {}
 
     void build();
     void write(db::Transaction& tx);
@@ -272,6 +274,7 @@ class Builder {
     QDate clampYear(QDate d) const { return d.year() > year_ ? QDate(year_, 12, 31) : d; }
 
     Rng rng_;
+    Rng allowanceRng_; // the daily allowances' draws
     int year_;
     int scale_;
     std::set<qint64> usedCpf_, usedCnpj_;
@@ -1031,6 +1034,7 @@ void Builder::commitLine(int lineIdx) {
         return int(commits_.size()) - 1;
     };
 
+    const size_t firstCommit = commits_.size();
     switch (e.pattern) {
     case Pattern::Payroll: {
         const int ci = newCommit(workday(QDate(year_, 1, 2)), budget, "ES");
@@ -1100,6 +1104,46 @@ void Builder::commitLine(int lineIdx) {
         }
         break;
     }
+    }
+
+    if (line.catec.startsWith(QLatin1String("3.3.90.14"))) {
+        // Daily allowances are granted all year round: every month a few,
+        // each of a number of days (half days count) at a daily rate,
+        // liquidated when granted and paid some days later, and in even
+        // months one granted late and paid in the next month. They take the
+        // place of the commitments drawn above, whose draws are still made
+        // so that every other line keeps its data; theirs come from a source
+        // of their own.
+        commits_.resize(firstCommit);
+        std::swap(rng_, allowanceRng_);
+        static const int rates[] = {9000, 12000, 15000, 18000, 22000, 25000}; // cents a day
+        qint64 left = budget;
+        auto grant = [&](QDate date, QDate pay) {
+            const int rate = rates[rng_.below(6)];
+            qint64 halfDays = rng_.between(1, 8);
+            while (halfDays > 0 && halfDays * rate / 2 > left)
+                --halfDays;
+            if (halfDays == 0) return;
+            const qint64 value = halfDays * rate / 2;
+            left -= value;
+            const int ci = newCommit(date, value, "OR");
+            Liquidation l;
+            l.date = date;
+            l.value = value;
+            commits_[size_t(ci)].liqs.push_back(l);
+            payLiquidation(ci, 0, pay, false);
+        };
+        for (int m = 1; m <= 12; ++m) {
+            for (int k = 0; k < 1 + (scale_ - 1) / 3; ++k) {
+                const QDate date = dayInMonth(rng_, year_, m, 2, 14);
+                grant(date, workday(date.addDays(rng_.between(1, 6))));
+            }
+            if (m % 2 == 0) {
+                const QDate date = dayInMonth(rng_, year_, m, 22, 27);
+                grant(date, workday(QDate(year_, m, 1).addMonths(1).addDays(rng_.between(1, 5))));
+            }
+        }
+        std::swap(rng_, allowanceRng_);
     }
 }
 
@@ -2101,6 +2145,7 @@ void fillDemo(db::Connection& conn, int year, int scale) {
     demo::writeDemoAssets(tx, year, scale);
     demo::writeDemoProcurement(tx, year, scale);
     demo::writeDemoExpenseDocuments(tx, year, scale);
+    demo::writeDemoWorksAndAllowances(tx, year, scale);
     demo::writeDemoRpp(tx, year, scale);
     tx.commit();
 }

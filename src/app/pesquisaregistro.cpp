@@ -78,10 +78,14 @@ void TPesquisaRegistro::showEvent(QShowEvent* e) {
 }
 
 void TPesquisaRegistro::abre() {
+    abre(tabela_->definition().selectSql, {});
+}
+
+void TPesquisaRegistro::abre(const QString& sql, const db::Params& params) {
     aberta_ = true;
     if (!conexao_) return;
     try {
-        tabela_->open(*conexao_);
+        tabela_->openSql(*conexao_, sql, params);
     } catch (const db::DbError& e) {
         tabela_->clear();
         Mensagem(e.message(), QStringLiteral("Erro"), QMessageBox::Critical, this);

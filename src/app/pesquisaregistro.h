@@ -23,6 +23,9 @@ class TPesquisaRegistro : public QDialog {
 
     // Loads the rows now (the first showing does it otherwise).
     void abre();
+    // Loads the rows of another statement (a filtered search), `params`
+    // bound to its "?".
+    void abre(const QString& sql, const db::Params& params);
 
     QTableView* grade() const { return grade_; }
     QPushButton* btnOk = nullptr;

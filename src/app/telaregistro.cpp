@@ -219,6 +219,7 @@ QWidget* TTelaRegistro::primeiroCampo() {
 void TTelaRegistro::mostraLinha(int linha) {
     linhaAtual_ = linha >= 0 && linha < registro_->rowCount() ? linha : -1;
     campos_->mostra(linhaAtual_);
+    linhaMostrada(linhaAtual_);
 }
 
 void TTelaRegistro::atualizaStatus() {

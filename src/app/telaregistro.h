@@ -111,6 +111,9 @@ class TTelaRegistro : public QDialog {
     // The screen's first showing: by default the list opens, the " Cadastro "
     // page shows its first row, browse mode.
     virtual void aoMostrar();
+    // After the controls show row `linha` of the record table (-1: none):
+    // what the screen shows beside its bound controls.
+    virtual void linhaMostrada(int linha) { Q_UNUSED(linha); }
 
     // Binds a control to a column; `limite` narrows a line edit's box (an
     // edit box of 11 for a column of 18): see LimiteTexto.

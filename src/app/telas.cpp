@@ -1,5 +1,7 @@
 #include "app/telas.h"
 
+#include "app/caddiarias.h"
+#include "app/cadobras.h"
 #include "app/caminhonotas.h"
 #include "app/gerararquivotxt.h"
 #include "app/gestores.h"
@@ -28,6 +30,10 @@ const std::vector<EntradaTela>& TelasDoModulo() {
          QStringLiteral("Gestores e Ordenadores"), GrupoLateral::Cadastros, cria<TfrmGestores>, {}},
         {QStringLiteral("Responsáveis pela Geração e Envio (RC.CTR - 999)"), Menu::Cadastros,
          QStringLiteral("Responsavel pelo Envio"), GrupoLateral::Cadastros, cria<TfrmResponsaveis>, {}},
+        {QStringLiteral("Obras Municipais/Serviços de Engenharia (OS.OSE - 901)"), Menu::Cadastros,
+         QStringLiteral("Obras"), GrupoLateral::Cadastros, cria<TFrmCadObras>, {}},
+        {QStringLiteral("Diárias (DA.OUT - 805)"), Menu::Cadastros, QStringLiteral("Diárias"),
+         GrupoLateral::Cadastros, cria<TFrmCadDiarias>, {}},
         {QStringLiteral("RPPS Manual"), Menu::Cadastros, QStringLiteral("RPPS"), GrupoLateral::Cadastros,
          cria<TFrmListaManual>, {}},
         {QStringLiteral("Contas Extra-Orçamentárias"), Menu::Relacionamento, QStringLiteral("Extra Orçamentária"),

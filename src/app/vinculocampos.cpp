@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTextCursor>
 
 namespace velm::app {
 
@@ -49,6 +50,39 @@ LimiteTexto* LimitaTexto(QLineEdit* e, int limite, const QRegularExpression& pad
     return v;
 }
 
+// ---------------------------------------------------------------- LimiteMemo
+
+LimiteMemo::LimiteMemo(QPlainTextEdit* memo, int limite) : QObject(memo), memo_(memo), limite_(limite) {
+    ultimo_ = memo->toPlainText();
+    mostrado_ = int(ultimo_.size());
+    connect(memo, &QPlainTextEdit::textChanged, this, &LimiteMemo::mudou);
+}
+
+void LimiteMemo::mostra(const QString& texto) {
+    proprio_ = true;
+    memo_->setPlainText(texto);
+    proprio_ = false;
+    ultimo_ = texto;
+    mostrado_ = int(texto.size());
+}
+
+void LimiteMemo::mudou() {
+    if (proprio_ || !memo_) return;
+    const QString texto = memo_->toPlainText();
+    if (limite_ <= 0 || texto.size() <= std::max(limite_, mostrado_)) {
+        ultimo_ = texto;
+        return;
+    }
+    // Typed past the limit: back to the text before, the cursor where it was.
+    const int posicao = std::max(0, memo_->textCursor().position() - int(texto.size() - ultimo_.size()));
+    proprio_ = true;
+    memo_->setPlainText(ultimo_);
+    proprio_ = false;
+    QTextCursor c = memo_->textCursor();
+    c.setPosition(std::min(posicao, int(ultimo_.size())));
+    memo_->setTextCursor(c);
+}
+
 // ---------------------------------------------------------------- VinculoCampos
 
 namespace {
@@ -84,10 +118,15 @@ void VinculoCampos::vincula(QWidget* w, const QString& nome, int limite) {
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         if (col.type == ColumnType::Integer)
             LimitaTexto(e, limite, QRegularExpression(QStringLiteral("^-?[0-9]{0,18}$")));
+        else if (col.type == ColumnType::Time)
+            LimitaTexto(e, limite > 0 ? limite : 8, QRegularExpression(QStringLiteral("^[0-9:]*$")));
         else if (col.type == ColumnType::Text)
             LimitaTexto(e, limite > 0 ? limite : col.width);
     } else if (auto* d = qobject_cast<QDateEdit*>(w)) {
         PreparaDataVazia(d);
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+        const int largura = limite > 0 ? limite : (col.type == ColumnType::Text ? col.width : 0);
+        if (largura > 0) new LimiteMemo(m, largura);
     }
     controles_.push_back(w);
 }
@@ -132,7 +171,10 @@ void VinculoCampos::defineValor(QWidget* w, const db::Value& v) const {
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setText(texto);
     } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
-        m->setPlainText(texto);
+        if (auto* limite = m->findChild<LimiteMemo*>(QString(), Qt::FindDirectChildrenOnly))
+            limite->mostra(texto);
+        else
+            m->setPlainText(texto);
     } else if (auto* d = qobject_cast<QDateEdit*>(w)) {
         const QDate data = v.toDate();
         d->setDate(data.isValid() ? data : kDataVazia);

@@ -11,6 +11,7 @@
 
 class QDateEdit;
 class QLineEdit;
+class QPlainTextEdit;
 class QWidget;
 
 namespace velm::app {
@@ -41,6 +42,27 @@ class LimiteTexto : public QValidator {
 // Puts a limit on an edit box (replacing its validator; no maximum length).
 LimiteTexto* LimitaTexto(QLineEdit* e, int limite, const QRegularExpression& padrao = {});
 
+// The same limit on a memo box: typing that makes the text longer than
+// `limite` characters, or than the text the program put in the box, is
+// undone; a longer stored text is shown whole and kept.
+class LimiteMemo : public QObject {
+    Q_OBJECT
+  public:
+    LimiteMemo(QPlainTextEdit* memo, int limite);
+    int limite() const { return limite_; }
+    // Puts a text in the box (the program's, not typed).
+    void mostra(const QString& texto);
+
+  private:
+    void mudou();
+
+    QPointer<QPlainTextEdit> memo_;
+    int limite_;
+    int mostrado_ = 0;
+    QString ultimo_;
+    bool proprio_ = false;
+};
+
 // The edit controls of a screen bound to the columns of one row of a set.
 // Supported controls: QLineEdit, QLabel (display only), QPlainTextEdit,
 // QComboBox (the code is the item data, or the text when an item has none),
@@ -48,7 +70,9 @@ LimiteTexto* LimitaTexto(QLineEdit* e, int limite, const QRegularExpression& pad
 // ("S"/"N") and a QGroupBox of QRadioButtons carrying the property "valor".
 // Binding sets the control's "campo" property (the edit and browse modes
 // treat it as data-aware) and, on a line edit, the limit of a text column's
-// width (a narrower box limit: `limite`) or a whole-number pattern.
+// width (a narrower box limit: `limite`), a whole-number pattern or the
+// digits and colons of a time (hh:mm); on a
+// memo, the limit of the column's width or `limite` (a text blob has none).
 class VinculoCampos {
   public:
     explicit VinculoCampos(registers::RowSet& tabela) : tabela_(tabela) {}

@@ -101,6 +101,8 @@ QString requiredMessage(const QString& column) {
 QString displayText(const Column& col, const db::Value& v) {
     if (v.isNull()) return {};
     const auto& s = v.storage();
+    if (const auto* t = std::get_if<QTime>(&s))
+        return t->toString(t->second() || t->msec() ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
     if (col.type == ColumnType::Date || isDate(s)) {
         const QDate d = v.toDate();
         return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
@@ -131,6 +133,8 @@ int compareValues(const Column& col, const db::Value& a, const db::Value& b) {
     const auto& sa = a.storage();
     const auto& sb = b.storage();
     if (isDate(sa) && isDate(sb)) return order(a.toDateTime(), b.toDateTime());
+    if (std::holds_alternative<QTime>(sa) && std::holds_alternative<QTime>(sb))
+        return order(std::get<QTime>(sa), std::get<QTime>(sb));
     if (isNumber(sa) && isNumber(sb)) {
         if (std::holds_alternative<double>(sa) || std::holds_alternative<double>(sb))
             return order(a.toDouble(), b.toDouble());
@@ -608,6 +612,13 @@ db::Value RowSet::convert(const Column& col, const db::Value& v, bool* ok) {
         const double d = number().toDouble(&good);
         if (!good && ok) *ok = false;
         return good ? db::Value(d) : db::Value();
+    }
+    case ColumnType::Time: {
+        if (t.isEmpty()) return {};
+        QTime h = QTime::fromString(t, QStringLiteral("HH:mm"));
+        if (!h.isValid()) h = QTime::fromString(t, QStringLiteral("HH:mm:ss"));
+        if (!h.isValid() && ok) *ok = false;
+        return h.isValid() ? db::Value(h) : db::Value();
     }
     }
     return v;

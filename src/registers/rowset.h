@@ -48,6 +48,7 @@ enum class ColumnType {
     Date,    // dates; the null date is "empty"
     Decimal, // exact numbers (NUMERIC/DECIMAL)
     Double,  // floating numbers (DOUBLE PRECISION)
+    Time,    // times of day, shown hh:mm (hh:mm:ss when the seconds are not 0)
 };
 
 struct Column {
@@ -122,9 +123,9 @@ struct ApplyResult {
 // data layer uses, so that TrataErroBanco recognises it).
 QString requiredMessage(const QString& column);
 
-// The value as the screens show it (pt-BR): dates dd/mm/yyyy, floating and
-// exact numbers with thousands points and two decimals ("9.135.856,07"),
-// whole numbers and texts as they are; null is empty.
+// The value as the screens show it (pt-BR): dates dd/mm/yyyy, times hh:mm,
+// floating and exact numbers with thousands points and two decimals
+// ("9.135.856,07"), whole numbers and texts as they are; null is empty.
 QString displayText(const Column& col, const db::Value& v);
 
 // Order of two values of a column: empty first; texts in Portuguese order
@@ -205,8 +206,8 @@ class RowSet {
     std::vector<int> sortBy(int column, bool ascending);
 
     // The value converted to the column's type (texts typed on the screen to
-    // numbers and dates, "1.234,56" and "1234.56" alike; an empty text is
-    // null). *ok false when the text is not a valid value of that type.
+    // numbers, dates and times, "1.234,56" and "1234.56" alike, "08:30" and
+    // "08:30:15"; an empty text is null). *ok false when the text is not a valid value of that type.
     static db::Value convert(const Column& col, const db::Value& v, bool* ok = nullptr);
 
   private:

@@ -46,7 +46,8 @@ QVariant RowSetModel::data(const QModelIndex& index, int role) const {
     case kRefusedRole:
         return !rows_.refusal(index.row()).isEmpty();
     case Qt::TextAlignmentRole:
-        if (col.type == ColumnType::Text || col.type == ColumnType::Date) return {};
+        if (col.type == ColumnType::Text || col.type == ColumnType::Date || col.type == ColumnType::Time)
+            return {};
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
     default:
         return {};
@@ -74,6 +75,8 @@ db::Value RowSetModel::fromVariant(const Column& col, const QVariant& v, bool* o
     switch (v.typeId()) {
     case QMetaType::QDate:
         return v.toDate().isValid() ? db::Value(v.toDate()) : db::Value();
+    case QMetaType::QTime:
+        return v.toTime().isValid() ? db::Value(v.toTime()) : db::Value();
     case QMetaType::Int:
     case QMetaType::LongLong:
         return RowSet::convert(col, db::Value(qint64(v.toLongLong())), ok);

@@ -6,6 +6,7 @@
 #include "apptest.h"
 
 #include "app/basedados.h"
+#include "app/cadobras.h"
 #include "app/gestores.h"
 #include "app/orgaosim.h"
 #include "app/pesquisatce.h"
@@ -43,6 +44,7 @@ std::unique_ptr<TTelaRegistro> abre(const QString& tela, Tdm& dm) {
     if (tela == QLatin1String("responsaveis")) return std::make_unique<TfrmResponsaveis>(dm);
     if (tela == QLatin1String("gestores")) return std::make_unique<TfrmGestores>(dm);
     if (tela == QLatin1String("orgaosim")) return std::make_unique<TfrmOrgaoSIM>(dm);
+    if (tela == QLatin1String("obras")) return std::make_unique<TFrmCadObras>(dm);
     return std::make_unique<TFrmUnidadeReceita>(dm);
 }
 
@@ -93,6 +95,10 @@ TEST(LimiteDasCaixas, ValorGuardadoMaiorQueACaixaNuncaEhCortado) {
          "edBairro"},
         {"orgaosim", "edFone", "TABEMPRESA", "FONE", "EMPRESA = 2", 0, "(085) 3333-4444", "edBairro"},
         {"unidadereceita", "edTceceRec", "CADCLI", "TCECE_REC", "1 = 1", 14, "0103-ANTIGO", nullptr},
+        {"obras", "edCnpjEmpresa", "TCMCE_OBRA", "CNPJ_EMP_ENGENHEIRO_OBR", "CODIGO_OBR = 1", 0,
+         "20.352.684/0001-06", "edNomeEmpresa"},
+        {"obras", "edNomeEngenheiro", "TCMCE_OBRA", "NOME_ENGENHEIRO_OBR", "CODIGO_OBR = 1", 60,
+         "FRANCISCO DAS CHAGAS ALBUQUERQUE DE OLIVEIRA", "edCpfEngenheiro"},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(std::string(k.tela) + " " + k.caixa);
@@ -101,6 +107,8 @@ TEST(LimiteDasCaixas, ValorGuardadoMaiorQueACaixaNuncaEhCortado) {
         test::semeiaRelacionamentos(fx);
         fx.exec("INSERT INTO TCMCE_RESP (CODIGO, GESTOR_NOME) VALUES (1, 'PREFEITO')");
         fx.exec("INSERT INTO TCMCE_GEST (CODIGO, NOME, CODLO) VALUES (1, 'GESTORA', '0201')");
+        fx.exec("INSERT INTO TCMCE_OBRA (CODIGO_OBR, NOME_EMP_ENGENHEIRO_OBR, CPF_ENGENHEIRO_OBR) "
+                "VALUES (1, 'CONSTRUTORA', '12345678901')");
         if (k.largura > 0)
             fx.conn->executeImmediate(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE VARCHAR(%3)")
                                           .arg(k.tabela, k.coluna)

@@ -34,7 +34,7 @@ QByteArray contentDigest(db::Transaction& tx) {
         {"TCMCE_GEST", "CODIGO"},    {"DESALD", "ID"},             {"RATEIO_PAGAMENTO", "ID"},
         {"NOTA", "PKEMP, NUMSUB, NOTA"}, {"PT_CADPAT", "CODIGO_PAT"},   {"PT_MOVBEM", "CODIGO_MOV"},
         {"CADLIC", "NUMLIC"},        {"CADPRO", "NUMLIC, CODIF, ITEM"}, {"CONTRATOS", "CODIGO"},
-        {"MEMBROS", "CODCOMISS, CPF"},
+        {"MEMBROS", "CODCOMISS, CPF"},  {"TCMCE_DIARIA", "PKEMP, NUMSUB"}, {"TCMCE_OBRA", "CODIGO_OBR"},
     };
     QCryptographicHash h(QCryptographicHash::Sha256);
     for (const auto& t : tables) {
@@ -338,6 +338,38 @@ TEST_F(DemoDatabase, MonthlyRunStatementsFindRows) {
     EXPECT_GT(scalar(moved.arg("VIEWLIQ L INNER JOIN DESPES P ON P.PKEMP = L.PKEMP", "P.FICHA", "L.DATAE", di, df)),
               0);
     EXPECT_GT(scalar(moved.arg("DESSUB L INNER JOIN DESPES P ON P.PKEMP = L.PKEMP", "P.FICHA", "L.DTPAG", di, df)),
+              0);
+}
+
+TEST_F(DemoDatabase, AllowancesAndWorksAreRegistered) {
+    // Every allowance liquidation has its allowance: days at the daily rate
+    // make the amount liquidated, the agent is the creditor.
+    EXPECT_GT(scalar("SELECT COUNT(*) FROM TCMCE_DIARIA"), 12);
+    EXPECT_EQ(count("SELECT L.PKEMP FROM DESLIQ L INNER JOIN DESPES P ON P.PKEMP = L.PKEMP "
+                    "LEFT JOIN TCMCE_DIARIA D ON D.PKEMP = L.PKEMP AND D.NUMSUB = L.NUMSUB "
+                    "WHERE P.ELEMENTO = '14' AND L.VADEM > 0 AND (D.PKEMP IS NULL OR "
+                    "ABS(D.QTD * D.VLR_UNI - L.VADEM) > 0.001 OR D.VLR_TOTAL <> L.VADEM)"),
+              0);
+    // Allowances paid in every month, one liquidated in February and paid in March among them.
+    EXPECT_EQ(count("SELECT EXTRACT(MONTH FROM S.DTPAG) FROM TCMCE_DIARIA D INNER JOIN DESSUB S ON "
+                    "S.PKEMP = D.PKEMP AND S.NUMLIQ = D.NUMSUB WHERE S.DTPAG IS NOT NULL GROUP BY 1"),
+              12);
+    EXPECT_GT(count("SELECT D.PKEMP FROM TCMCE_DIARIA D INNER JOIN DESLIQ L ON L.PKEMP = D.PKEMP AND L.NUMSUB = "
+                    "D.NUMSUB INNER JOIN DESSUB S ON S.PKEMP = D.PKEMP AND S.NUMLIQ = D.NUMSUB WHERE "
+                    "L.DATAE < '01.03.2015' AND S.DTPAG BETWEEN '01.03.2015' AND '31.03.2015'"),
+              0);
+    // Every work of a works contract is registered under its number, the
+    // services under numbers of their own in the host's works table; the
+    // commitments of their contracts are linked to them.
+    EXPECT_EQ(count("SELECT O.SEQUENCIAL FROM CADOBRA O WHERE NOT EXISTS (SELECT 1 FROM TCMCE_OBRA W "
+                    "WHERE W.CODIGO_OBR = O.SEQUENCIAL)"),
+              0);
+    EXPECT_EQ(count("SELECT W.CODIGO_OBR FROM TCMCE_OBRA W WHERE NOT EXISTS (SELECT 1 FROM CADOBRA O "
+                    "WHERE O.SEQUENCIAL = W.CODIGO_OBR)"),
+              0);
+    EXPECT_GT(scalar("SELECT COUNT(*) FROM TCMCE_OBRA WHERE TIPO_OBR = 'S'"), 0);
+    EXPECT_EQ(count("SELECT D.PKEMP FROM DESPES D INNER JOIN CONTRATOS C ON C.CODIGO = D.CONTRATO "
+                    "WHERE C.NUMOBRA IS NOT NULL AND D.VADEM > 0 AND D.CODOBRA IS DISTINCT FROM C.NUMOBRA"),
               0);
 }
 

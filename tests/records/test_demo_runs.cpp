@@ -18,8 +18,11 @@
 using namespace velm;
 using namespace velm::engine;
 
-// Groups whose every file the monthly demo writes with rows.
-const QStringList kDemoGroups = {QStringLiteral("DCR"), QStringLiteral("LCO"), QStringLiteral("CRD")};
+// Groups whose every file the monthly demo writes with rows (but the works'
+// status, which no exercise but 2025 asks for and nothing the module keeps says).
+const QStringList kDemoGroups = {QStringLiteral("DCR"), QStringLiteral("LCO"), QStringLiteral("CRD"),
+                                 QStringLiteral("OUT"), QStringLiteral("OSE")};
+const QStringList kNoDemoRows = {QStringLiteral("903")};
 
 TEST(DemoRuns, EveryReferenceAndPartyRunsCleanly) {
     QTemporaryDir dir;
@@ -69,9 +72,9 @@ TEST(DemoRuns, EveryReferenceAndPartyRunsCleanly) {
             for (const sim::RecordGroup& g : sim::recordGroups()) {
                 if (!kDemoGroups.contains(g.extensao)) continue;
                 for (const QString& code : g.codigosMes) {
-                    const auto row =
-                        std::find_if(run.statusRows().begin(), run.statusRows().end(),
-                                     [&](const StatusRow& s) { return s.code == code; });
+                    if (kNoDemoRows.contains(code)) continue;
+                    const auto row = std::find_if(run.statusRows().begin(), run.statusRows().end(),
+                                                  [&](const StatusRow& s) { return s.code == code; });
                     ASSERT_NE(row, run.statusRows().end()) << code.toStdString();
                     EXPECT_EQ(row->estado, FileState::Sucesso) << code.toStdString();
                     EXPECT_GT(row->lineCount, 0) << code.toStdString();

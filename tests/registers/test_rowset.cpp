@@ -2,7 +2,9 @@
 // every kind, shared rows, sorting and showing by column type, the table
 // model over it, and the table declarations against the database's own.
 #include "registers/courttables.h"
+#include "registers/diarias.h"
 #include "registers/gestores.h"
+#include "registers/obras.h"
 #include "registers/relacionamentos.h"
 #include "registers/rowsetmodel.h"
 #include "registers/rpps.h"
@@ -330,6 +332,18 @@ TEST(RowSet, MostraValoresComoOsBrasileirosLeem) {
     EXPECT_EQ(RowSet::convert(data, db::Value("09/03/2015"), &ok), db::Value(QDate(2015, 3, 9)));
     RowSet::convert(inteiro, db::Value("12a"), &ok);
     EXPECT_FALSE(ok);
+    // Times of day: hh:mm, the seconds only when there are some.
+    const Column hora = coluna("H", ColumnType::Time, 8);
+    EXPECT_EQ(displayText(hora, db::Value(QTime(7, 30))), "07:30");
+    EXPECT_EQ(displayText(hora, db::Value(QTime(7, 30, 15))), "07:30:15");
+    EXPECT_EQ(RowSet::convert(hora, db::Value("07:30"), &ok), db::Value(QTime(7, 30)));
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(RowSet::convert(hora, db::Value("07:30:15"), &ok), db::Value(QTime(7, 30, 15)));
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(RowSet::convert(hora, db::Value(""), &ok).isNull());
+    RowSet::convert(hora, db::Value("25:00"), &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_LT(compareValues(hora, db::Value(QTime(9, 0)), db::Value(QTime(10, 0))), 0);
 }
 
 // ---------------------------------------------------------------- model
@@ -390,7 +404,7 @@ TEST(RowSet, DeclaracoesConferemComOBanco) {
     std::vector<TableDefinition> tabelas = {gestorTable(),         responsavelTable(),   orgaoSimTable(),
                                             unidadeReceitaTable(), gradePoder(),         gradeUOrcamentaria(),
                                             gradeUnidade(),        gradeContaCorrente(), gradeExtra(),
-                                            gradeFonteRecurso()};
+                                            gradeFonteRecurso(),     obraTable(),          diariaTable()};
     for (RegistroRpps r : registrosRpps())
         tabelas.push_back(definicaoRpps(r).tabela);
     for (const TableDefinition& t : tabelas) {
@@ -417,8 +431,15 @@ TEST(RowSet, DeclaracoesConferemComOBanco) {
             const int tipo = int(f[0].toInt());
             switch (c.type) {
             case ColumnType::Text:
+                if (c.width == 0) { // a text blob
+                    EXPECT_EQ(tipo, 261) << c.name.toStdString();
+                    break;
+                }
                 EXPECT_TRUE(tipo == 37 || tipo == 14) << c.name.toStdString();
                 EXPECT_EQ(c.width, f[1].toInt()) << c.name.toStdString() << " width";
+                break;
+            case ColumnType::Time:
+                EXPECT_EQ(tipo, 13) << c.name.toStdString();
                 break;
             case ColumnType::Integer:
                 EXPECT_TRUE((tipo == 7 || tipo == 8 || tipo == 16) && f[2].toInt() == 0)
