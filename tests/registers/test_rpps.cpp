@@ -83,6 +83,8 @@ std::pair<QString, db::Value> colunaVazia(const RowSet& t) {
             return {col.name, db::Value(QStringLiteral("N"))};
         case ColumnType::Date:
             return {col.name, db::Value(QDate(2015, 4, 1))};
+        case ColumnType::Time:
+            return {col.name, db::Value(QTime(8, 30))};
         case ColumnType::Integer:
             return {col.name, db::Value(7)};
         case ColumnType::Double:
