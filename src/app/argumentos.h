@@ -10,8 +10,8 @@
 namespace velm::app {
 
 struct ArgumentosModulo {
-    bool valido = false;  // argument 1 is exactly "ok"
-    QString usuario;      // argument 2 (shown only)
+    bool valido = false;   // argument 1 is exactly "ok"
+    QString usuario;       // argument 2 (shown only)
     QString pastaPrograma; // --program-dir, or empty for the executable's folder
 };
 

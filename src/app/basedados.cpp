@@ -12,7 +12,9 @@ Tdm::Tdm(HostConfig config, QObject* parent) : QObject(parent), config_(std::mov
 
 Tdm::~Tdm() = default;
 
-void Tdm::defineConexao(std::unique_ptr<db::Connection> conexao) { conexao_ = std::move(conexao); }
+void Tdm::defineConexao(std::unique_ptr<db::Connection> conexao) {
+    conexao_ = std::move(conexao);
+}
 
 bool Tdm::abreConexao(db::FalhaConexao* falha) {
     if (conexao_) return true;

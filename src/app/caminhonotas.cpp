@@ -69,8 +69,8 @@ TfrmCaminhoNotas::TfrmCaminhoNotas(Tdm& dm, QWidget* parent) : QDialog(parent), 
     lay->addLayout(barra);
 
     connect(BitProcura, &QPushButton::clicked, this, [this] {
-        const QString nome = QFileDialog::getSaveFileName(this, QString(), edCaminho->text(), kFiltro, nullptr,
-                                                          QFileDialog::DontConfirmOverwrite);
+        const QString nome = QFileDialog::getSaveFileName(this, QString(), edCaminho->text(), kFiltro,
+                                                          nullptr, QFileDialog::DontConfirmOverwrite);
         if (!nome.isEmpty()) edCaminho->setText(QDir::toNativeSeparators(nome));
     });
     connect(BitSalvar, &QPushButton::clicked, this, [this] { BitSalvarClick(); });
@@ -100,11 +100,13 @@ bool TfrmCaminhoNotas::BitSalvarClick() {
     ini.load();
     ini.writeString(kSecao, kChave, edCaminho->text());
     if (!ini.save()) {
-        Mensagem(QStringLiteral("Não foi possível gravar ") + ini.path() + QStringLiteral(": ") + ini.errorString(),
+        Mensagem(QStringLiteral("Não foi possível gravar ") + ini.path() + QStringLiteral(": ") +
+                     ini.errorString(),
                  QStringLiteral("Atenção"), QMessageBox::Critical, this);
         return false;
     }
-    Mensagem(QStringLiteral("Parâmetro Salvo Com Sucesso!"), QStringLiteral("Atenção"), QMessageBox::Information, this);
+    Mensagem(QStringLiteral("Parâmetro Salvo Com Sucesso!"), QStringLiteral("Atenção"),
+             QMessageBox::Information, this);
     return true;
 }
 

@@ -12,11 +12,11 @@ QPointer<TDMImg> g_instancia;
 
 QPixmap desenhaEstado(int indice) {
     static const QColor cores[TDMImg::kImagensEstado] = {
-        QColor(204, 0, 0),    // errors
-        QColor(0, 153, 51),   // success
-        QColor(0, 102, 204),  // being filled
-        QColor(150, 150, 150),// no information
-        QColor(230, 140, 0),  // warning / not produced here
+        QColor(204, 0, 0),     // errors
+        QColor(0, 153, 51),    // success
+        QColor(0, 102, 204),   // being filled
+        QColor(150, 150, 150), // no information
+        QColor(230, 140, 0),   // warning / not produced here
     };
     QPixmap pm(16, 16);
     pm.fill(Qt::transparent);
@@ -71,7 +71,9 @@ QPixmap TDMImg::imagemEstado(int indice) const {
     return estados_[indice];
 }
 
-QIcon TDMImg::iconeEstado(int indice) const { return QIcon(imagemEstado(indice)); }
+QIcon TDMImg::iconeEstado(int indice) const {
+    return QIcon(imagemEstado(indice));
+}
 
 QIcon TDMImg::icone(Icone qual) const {
     QStyle* s = QApplication::style();

@@ -124,7 +124,9 @@ bool AbreAjuda(const QString& topico) {
 #endif
 }
 
-void DefineInterceptadorMensagens(InterceptadorMensagens fn) { g_interceptador = std::move(fn); }
+void DefineInterceptadorMensagens(InterceptadorMensagens fn) {
+    g_interceptador = std::move(fn);
+}
 
 int MensagemDlg(const QString& texto, QMessageBox::Icon tipo, QMessageBox::StandardButtons botoes,
                 const QString& titulo, const QStringList& legendas, QMessageBox::StandardButton padrao,
@@ -152,10 +154,9 @@ int MensagemDlg(const QString& texto, QMessageBox::Icon tipo, QMessageBox::Stand
 
     QMessageBox box(tipo, t, texto, botoes, parent ? parent : QApplication::activeWindow());
     // Buttons are relabelled in the host's order of button kinds.
-    static const QMessageBox::StandardButton ordem[] = {QMessageBox::Yes,   QMessageBox::No,
-                                                        QMessageBox::Ok,    QMessageBox::Cancel,
-                                                        QMessageBox::Abort, QMessageBox::Retry,
-                                                        QMessageBox::Ignore};
+    static const QMessageBox::StandardButton ordem[] = {
+        QMessageBox::Yes,   QMessageBox::No,    QMessageBox::Ok,    QMessageBox::Cancel,
+        QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore};
     qsizetype i = 0;
     for (QMessageBox::StandardButton b : ordem) {
         if (!(botoes & b) || i >= legendas.size()) continue;
@@ -174,8 +175,7 @@ void Mensagem(const QString& texto, const QString& titulo, QMessageBox::Icon tip
 
 bool Pergunta(const QString& texto, const QString& titulo, QWidget* parent) {
     return MensagemDlg(texto, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, titulo,
-                       {QStringLiteral("&Sim"), QStringLiteral("&Não")}, QMessageBox::Yes,
-                       parent) == mrYes;
+                       {QStringLiteral("&Sim"), QStringLiteral("&Não")}, QMessageBox::Yes, parent) == mrYes;
 }
 
 int NiveisModaisEmUso() {

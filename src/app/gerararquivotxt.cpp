@@ -7,10 +7,10 @@
 #include "app/logerros.h"
 #include "app/pesquisaempresa.h"
 #include "core/catalogue.h"
-#include "core/recordgroups.h"
 #include "core/coverdata.h"
 #include "core/encoders.h"
 #include "core/ini.h"
+#include "core/recordgroups.h"
 #include "db/hostdatabase.h"
 #include "engine/archive.h"
 #include "records/records.h"
@@ -388,9 +388,10 @@ QWidget* TfrmGeraArquivoTXT::montaAbaEscolha() {
     gl->addStretch();
     connect(CheckTOD, &QCheckBox::clicked, this, &TfrmGeraArquivoTXT::CheckTODClick);
 
-    auto* nota = new QLabel(QStringLiteral("  Mesmo marcando todos os Arquivos o sistema só irá gerar os que forem "
-                                           "referentes ao Tipo escolhido."),
-                            pnlEscolha);
+    auto* nota =
+        new QLabel(QStringLiteral("  Mesmo marcando todos os Arquivos o sistema só irá gerar os que forem "
+                                  "referentes ao Tipo escolhido."),
+                   pnlEscolha);
     nota->setObjectName(QStringLiteral("lblNota"));
     nota->setWordWrap(true);
 
@@ -533,8 +534,8 @@ void TfrmGeraArquivoTXT::BtnPesquisaEmpresaClick() {
 }
 
 void TfrmGeraArquivoTXT::BtnCaminhoClick() {
-    const QString pasta = QFileDialog::getExistingDirectory(this, QStringLiteral("Selecionar Diretório"),
-                                                            edCaminho->text());
+    const QString pasta =
+        QFileDialog::getExistingDirectory(this, QStringLiteral("Selecionar Diretório"), edCaminho->text());
     if (pasta.isEmpty() || !QFileInfo(pasta).isDir()) return;
     edCaminho->setText(comSeparador(QDir::toNativeSeparators(pasta)));
 }
@@ -670,7 +671,9 @@ void TfrmGeraArquivoTXT::message(const QString& text, const QString& title, Icon
     Mensagem(text, title, iconeQt(icon), this);
 }
 
-bool TfrmGeraArquivoTXT::ask(const QString& text, const QString& title) { return Pergunta(text, title, this); }
+bool TfrmGeraArquivoTXT::ask(const QString& text, const QString& title) {
+    return Pergunta(text, title, this);
+}
 
 void TfrmGeraArquivoTXT::focus(Focus f) {
     QWidget* alvo = nullptr;
@@ -774,9 +777,13 @@ void TfrmGeraArquivoTXT::statusRowChanged(int index, const StatusRow& row) {
     if (QTreeWidgetItem* item = lvStatus->topLevelItem(index)) preencheLinhaStatus(item, row);
 }
 
-void TfrmGeraArquivoTXT::statusCleared() { lvStatus->clear(); }
+void TfrmGeraArquivoTXT::statusCleared() {
+    lvStatus->clear();
+}
 
-void TfrmGeraArquivoTXT::logFileLabelAdded(const QString& label) { tabLog->adicionaArquivo(label); }
+void TfrmGeraArquivoTXT::logFileLabelAdded(const QString& label) {
+    tabLog->adicionaArquivo(label);
+}
 
 void TfrmGeraArquivoTXT::errorLabel(const QString& text) {
     lblQtdErros->setText(text);
@@ -791,11 +798,17 @@ void TfrmGeraArquivoTXT::showLog() {
     pgcPrincipal->setCurrentIndex(i);
 }
 
-void TfrmGeraArquivoTXT::sqlText(const QString& text) { memSQL->appendPlainText(text); }
+void TfrmGeraArquivoTXT::sqlText(const QString& text) {
+    memSQL->appendPlainText(text);
+}
 
-void TfrmGeraArquivoTXT::sqlCleared() { memSQL->clear(); }
+void TfrmGeraArquivoTXT::sqlCleared() {
+    memSQL->clear();
+}
 
-void TfrmGeraArquivoTXT::processEvents() { QCoreApplication::processEvents(); }
+void TfrmGeraArquivoTXT::processEvents() {
+    QCoreApplication::processEvents();
+}
 
 void TfrmGeraArquivoTXT::closeEvent(QCloseEvent* e) {
     // The submission being written depends on these parameters and on this

@@ -35,7 +35,7 @@ class TfrmGestores : public TTelaRegistro {
     QComboBox* cboCargo = nullptr;
     QComboBox* cboTipo = nullptr;
     QLabel* lblNota = nullptr;
-    QPushButton* RzBitBtn1 = nullptr;  // "Importar de Arquivo"
+    QPushButton* RzBitBtn1 = nullptr; // "Importar de Arquivo"
 
     // How a lookup dialog is shown (MostraModal) and how the file to import
     // is chosen (an open-file dialog); automated runs replace them.

@@ -27,15 +27,18 @@ QString TFrmImportaXML::notaLayout() {
     l << regra << QStringLiteral("Informações Gerais sobre o Importador.") << regra;
     l << QStringLiteral("Esta rotina importa todas as informações que estiverem em arquivos TXT de Fonte de ")
       << QStringLiteral("Recurso e Contas Extra-Orçamentárias.")
-      << QStringLiteral("Os Arquivos precisarão estar com o seu conteudo nas posições certas para que a leitura")
+      << QStringLiteral(
+             "Os Arquivos precisarão estar com o seu conteudo nas posições certas para que a leitura")
       << QStringLiteral("seja feita com sucesso.") << QString();
     l << regra << QStringLiteral("Estrutura dos Arquivos TXT (FONTE DE RECURSO)") << regra;
-    l << estrutura << QString() << QStringLiteral("Exemplo do conteúdo TXT abaixo:") << QString() << cabecalho;
+    l << estrutura << QString() << QStringLiteral("Exemplo do conteúdo TXT abaixo:") << QString()
+      << cabecalho;
     l << QStringLiteral("A                   CONVÊNIOS ESTADUAIS PARA EDUCAÇÃO")
       << QStringLiteral("B                   CONVÊNIOS ESTADUAIS PARA A SAÚDE")
       << QStringLiteral("E                   OUTROS CONVÊNIOS ESTADUAS") << QString();
     l << regra << QStringLiteral("Estrutura dos Arquivos TXT (CONTAS EXTRA-ORÇAMENTÁRIAS)") << regra;
-    l << estrutura << QString() << QStringLiteral("Exemplo do conteúdo TXT abaixo:") << QString() << cabecalho;
+    l << estrutura << QString() << QStringLiteral("Exemplo do conteúdo TXT abaixo:") << QString()
+      << cabecalho;
     l << QStringLiteral("100002004           Restos a Pagar 2004")
       << QStringLiteral("199999999           Repasse do Duodecimo da Camara")
       << QStringLiteral("200030000           Contribuição Previdenciaria - Regime Proprio");
@@ -53,7 +56,8 @@ TFrmImportaXML::TFrmImportaXML(QWidget* parent) : QDialog(parent) {
     negrito.setBold(true);
     lblTitulo->setFont(negrito);
 
-    auto* lblCaminho = new QLabel(QStringLiteral("Caminho do Arquivo TXT que contem os dados a Importar"), this);
+    auto* lblCaminho =
+        new QLabel(QStringLiteral("Caminho do Arquivo TXT que contem os dados a Importar"), this);
     edCaminho = new QLineEdit(this);
     edCaminho->setObjectName(QStringLiteral("edCaminho"));
     lblCaminho->setBuddy(edCaminho);
@@ -141,7 +145,8 @@ bool TFrmImportaXML::importa() {
     switch (r) {
     case registers::ResultadoImportacao::Concluida:
         pbProgresso->setValue(pbProgresso->maximum());
-        Mensagem(QStringLiteral("Importação Concluida!"), QStringLiteral("Atenção"), QMessageBox::Information, this);
+        Mensagem(QStringLiteral("Importação Concluida!"), QStringLiteral("Atenção"), QMessageBox::Information,
+                 this);
         return true;
     case registers::ResultadoImportacao::Recusada:
         if (erro.startsWith(QStringLiteral("Arquivo TXT"))) {

@@ -17,7 +17,9 @@ reports::ClienteInfo cliente(const DadosImpressao& d) {
     try {
         db::Transaction tx = d.dm->Conexao().begin(db::TxKind::Snapshot);
         const db::Row r = tx.first(QStringLiteral("SELECT * FROM CADCLI"));
-        auto col = [&](const char* n) { return r.size() && r.has(QLatin1String(n)) ? r[n].toString().trimmed() : QString(); };
+        auto col = [&](const char* n) {
+            return r.size() && r.has(QLatin1String(n)) ? r[n].toString().trimmed() : QString();
+        };
         c.nome = col("CLNT1");
         c.endereco = col("ENDERE");
         c.cnpj = col("CGC");

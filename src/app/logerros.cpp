@@ -35,8 +35,8 @@ class DelegateStatus : public QStyledItemDelegate {
         style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, p, opt.widget);
         const QPixmap pm = index.data(Qt::DecorationRole).value<QPixmap>();
         if (!pm.isNull())
-            p->drawPixmap(option.rect.left() + 22, option.rect.top() + (option.rect.height() - pm.height()) / 2,
-                          pm);
+            p->drawPixmap(option.rect.left() + 22,
+                          option.rect.top() + (option.rect.height() - pm.height()) / 2, pm);
     }
 };
 
@@ -151,7 +151,9 @@ int ModeloLogErros::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(visiveis_.size());
 }
 
-int ModeloLogErros::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColunasLog; }
+int ModeloLogErros::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColunasLog;
+}
 
 QVariant ModeloLogErros::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(visiveis_.size())) return {};
@@ -165,8 +167,7 @@ QVariant ModeloLogErros::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         return c == colStatus ? QVariant(r.status) : QVariant();
     case Qt::DecorationRole:
-        if (c == colStatus)
-            return TDMImg::instancia().imagemEstado(r.status == kAdvertencia ? 4 : 0);
+        if (c == colStatus) return TDMImg::instancia().imagemEstado(r.status == kAdvertencia ? 4 : 0);
         return {};
     default:
         return {};

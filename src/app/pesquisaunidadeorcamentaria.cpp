@@ -19,10 +19,20 @@ void TFrmPesquisaUnidadeOrcamentaria::aposAbrir() {
     grade()->resizeColumnToContents(1);
 }
 
-QString TFrmPesquisaUnidadeOrcamentaria::poderTce() const { return campo(QStringLiteral("PODERTCE")); }
-QString TFrmPesquisaUnidadeOrcamentaria::codTce() const { return campo(QStringLiteral("CODTCE")); }
-QString TFrmPesquisaUnidadeOrcamentaria::nome() const { return campo(QStringLiteral("NOME")); }
-QString TFrmPesquisaUnidadeOrcamentaria::poder() const { return campo(QStringLiteral("PODER")); }
-QString TFrmPesquisaUnidadeOrcamentaria::orgao() const { return campo(QStringLiteral("ORGAO")); }
+QString TFrmPesquisaUnidadeOrcamentaria::poderTce() const {
+    return campo(QStringLiteral("PODERTCE"));
+}
+QString TFrmPesquisaUnidadeOrcamentaria::codTce() const {
+    return campo(QStringLiteral("CODTCE"));
+}
+QString TFrmPesquisaUnidadeOrcamentaria::nome() const {
+    return campo(QStringLiteral("NOME"));
+}
+QString TFrmPesquisaUnidadeOrcamentaria::poder() const {
+    return campo(QStringLiteral("PODER"));
+}
+QString TFrmPesquisaUnidadeOrcamentaria::orgao() const {
+    return campo(QStringLiteral("ORGAO"));
+}
 
 } // namespace velm::app

@@ -205,16 +205,18 @@ void TFrmPrincipalTCMCE::montaBarraLateral() {
         lay->addWidget(g);
         for (const EntradaTela& tela : TelasDoModulo()) {
             if (tela.grupo != grupo) continue;
-            const QIcon icone = tela.legendaBotao.isEmpty() ? TDMImg::instancia().icone(TDMImg::Icone::GerarSIM)
-                                                            : TDMImg::instancia().icone(TDMImg::Icone::Grupo);
+            const QIcon icone = tela.legendaBotao.isEmpty()
+                                    ? TDMImg::instancia().icone(TDMImg::Icone::GerarSIM)
+                                    : TDMImg::instancia().icone(TDMImg::Icone::Grupo);
             QToolButton* b = botaoLateral(tela.legendaBotao, icone, tela.dica, g);
             connect(b, &QToolButton::clicked, this, [this, &tela] { AbreTela(tela); });
             g->adiciona(b);
         }
     }
     lay->addStretch();
-    btnAjuda = botaoLateral(QStringLiteral("Arquivo de Help"), TDMImg::instancia().icone(TDMImg::Icone::Ajuda),
-                            QStringLiteral("Abrir Arquivo de Ajuda"), barraLateral);
+    btnAjuda =
+        botaoLateral(QStringLiteral("Arquivo de Help"), TDMImg::instancia().icone(TDMImg::Icone::Ajuda),
+                     QStringLiteral("Abrir Arquivo de Ajuda"), barraLateral);
     btnAjuda->setObjectName(QStringLiteral("btnAjuda"));
     btnSair = botaoLateral(QStringLiteral("Sair"), TDMImg::instancia().icone(TDMImg::Icone::Sair), {},
                            barraLateral);
@@ -245,10 +247,11 @@ void TFrmPrincipalTCMCE::FormShow() {
     const QString pasta = PastaPrograma();
     if (QFileInfo(findFileNoCase(pasta, QStringLiteral("ZORTEL8.exe"))).isFile()) {
         const QFileInfo gersim(findFileNoCase(pasta, QStringLiteral("GERSIM8.exe")));
-        const QString data =
-            gersim.isFile() ? gersim.lastModified().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) : QString();
-        setWindowTitle(QStringLiteral("VELM 8.0 - MODULO TCM-CE - Atualizado dia ") + data + QStringLiteral("   ") +
-                       QStringLiteral("Versão : ") + VersaoArquivo());
+        const QString data = gersim.isFile()
+                                 ? gersim.lastModified().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))
+                                 : QString();
+        setWindowTitle(QStringLiteral("VELM 8.0 - MODULO TCM-CE - Atualizado dia ") + data +
+                       QStringLiteral("   ") + QStringLiteral("Versão : ") + VersaoArquivo());
     } else {
         setWindowTitle(kTituloPadrao);
     }
@@ -328,7 +331,9 @@ void TFrmPrincipalTCMCE::SairClick() {
     close();
 }
 
-void TFrmPrincipalTCMCE::AjudaClick() { AbreAjuda(QStringLiteral("::/TCM_CE_SIM_PG1.htm")); }
+void TFrmPrincipalTCMCE::AjudaClick() {
+    AbreAjuda(QStringLiteral("::/TCM_CE_SIM_PG1.htm"));
+}
 
 void TFrmPrincipalTCMCE::closeEvent(QCloseEvent* e) {
     // Child windows decide first: a screen in the middle of a run stays open,

@@ -17,9 +17,9 @@ enum class Menu { Nenhum, Cadastros, Relacionamento, Utilitarios };
 enum class GrupoLateral { Nenhum, Cadastros, Relacionamentos, GerarSIM };
 
 struct EntradaTela {
-    QString legendaMenu;  // menu entry; empty for none
+    QString legendaMenu; // menu entry; empty for none
     Menu menu = Menu::Nenhum;
-    QString legendaBotao; // side-bar button; empty for an image button
+    QString legendaBotao;                      // side-bar button; empty for an image button
     GrupoLateral grupo = GrupoLateral::Nenhum; // Nenhum: no side-bar button
     std::function<QWidget*(Tdm&, QWidget* parent)> cria;
     QString dica; // hint of the side-bar button

@@ -11,8 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTableView>
 #include <QTabWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace velm::app {
@@ -56,7 +56,8 @@ TFrmUnidadeReceita::TFrmUnidadeReceita(Tdm& dm, QWidget* parent)
     grande.setPointSizeF(grande.pointSizeF() * 1.3);
     lblTitulo->setFont(grande);
     auto* lblLinha =
-        new QLabel(QStringLiteral("Selecione a Unidade Orçamentária que Receberá os Lançamentos de Receita"), tabCadastro);
+        new QLabel(QStringLiteral("Selecione a Unidade Orçamentária que Receberá os Lançamentos de Receita"),
+                   tabCadastro);
     auto* lblUnidade = new QLabel(QStringLiteral("Unidade Orçamentária TCM:"), tabCadastro);
     edTceceRec = new QLineEdit(tabCadastro);
     edTceceRec->setObjectName(QStringLiteral("edTceceRec"));
@@ -96,7 +97,9 @@ TFrmUnidadeReceita::~TFrmUnidadeReceita() {
     hide();
 }
 
-QWidget* TFrmUnidadeReceita::primeiroCampo() { return edTceceRec; }
+QWidget* TFrmUnidadeReceita::primeiroCampo() {
+    return edTceceRec;
+}
 
 void TFrmUnidadeReceita::aoMostrar() {
     try {

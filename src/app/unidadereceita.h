@@ -20,8 +20,8 @@ class TFrmUnidadeReceita : public TTelaRegistro {
     ~TFrmUnidadeReceita() override;
 
     QLabel* lblTitulo = nullptr;
-    QLineEdit* edTceceRec = nullptr;  // TCECE_REC
-    QLabel* lblNome = nullptr;        // the unit's name
+    QLineEdit* edTceceRec = nullptr; // TCECE_REC
+    QLabel* lblNome = nullptr;       // the unit's name
     QPushButton* BitPesquisa = nullptr;
 
     // How the lookup is shown (MostraModal); automated runs replace it.

@@ -34,8 +34,9 @@ class DelegateVelm : public QStyledItemDelegate {
             b.rect = QRect(o.rect.center().x() - lado / 2, o.rect.center().y() - lado / 2, lado, lado);
             b.state = QStyle::State_Enabled | (marcado ? QStyle::State_On : QStyle::State_Off);
             QStyle* s = grade_->style();
-            s->drawPrimitive(grade_->CheckBox() ? QStyle::PE_IndicatorCheckBox : QStyle::PE_IndicatorRadioButton, &b,
-                             p, grade_);
+            s->drawPrimitive(grade_->CheckBox() ? QStyle::PE_IndicatorCheckBox
+                                                : QStyle::PE_IndicatorRadioButton,
+                             &b, p, grade_);
         } else {
             QStyledItemDelegate::paint(p, o, index);
         }
@@ -100,7 +101,8 @@ int TVELMDBGrid::colunaCK() const {
     if (campoCK_.isEmpty() || !model()) return -1;
     for (int c = 0; c < model()->columnCount(); ++c) {
         const QVariant nome = model()->headerData(c, Qt::Horizontal, kNomeColunaRole);
-        const QString n = nome.isValid() ? nome.toString() : model()->headerData(c, Qt::Horizontal).toString();
+        const QString n =
+            nome.isValid() ? nome.toString() : model()->headerData(c, Qt::Horizontal).toString();
         if (n.trimmed().compare(campoCK_, Qt::CaseInsensitive) == 0) return c;
     }
     return -1;
@@ -121,7 +123,8 @@ void TVELMDBGrid::ordenaPelaColuna(int coluna) {
     const QString titulo = model()->headerData(coluna, Qt::Horizontal).toString();
     const int precisa = horizontalHeader()->fontMetrics().horizontalAdvance(titulo) + 16 + 8;
     if (columnWidth(coluna) < precisa) setColumnWidth(coluna, columnWidth(coluna) + 16);
-    if (model()->rowCount() > 0) setCurrentIndex(model()->index(0, currentIndex().isValid() ? currentIndex().column() : 0));
+    if (model()->rowCount() > 0)
+        setCurrentIndex(model()->index(0, currentIndex().isValid() ? currentIndex().column() : 0));
     horizontalHeader()->viewport()->update();
     viewport()->update();
     emit ordenada(coluna);
@@ -192,7 +195,8 @@ void TVELMCabecalho::paintSection(QPainter* p, const QRect& rect, int logicalInd
     QRect texto = rect.adjusted(4, 0, -4, 0);
     if (ordenada) {
         // The arrow after the caption: down for a descending order.
-        const int x = std::min(texto.left() + fontMetrics().horizontalAdvance(titulo) + 4, texto.right() - 10);
+        const int x =
+            std::min(texto.left() + fontMetrics().horizontalAdvance(titulo) + 4, texto.right() - 10);
         const int cy = rect.center().y();
         QPainterPath seta;
         if (OrdemDecrescente(m)) {

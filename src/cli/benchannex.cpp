@@ -13,14 +13,17 @@ namespace velm::cli {
 
 int benchAnnex(const QStringList& args) {
     QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Times the expense balance annex: grouped statements against the "
-                                               "per-line statements, on the same data."));
-    p.addOption({QStringLiteral("database"), QStringLiteral("Database path or host[/port]:path."), QStringLiteral("PATH")});
-    p.addOption({QStringLiteral("reference"), QStringLiteral("Month 01..12."), QStringLiteral("MM"), QStringLiteral("03")});
-    p.addOption({QStringLiteral("entities"), QStringLiteral("Entity list (default 1,3)."), QStringLiteral("LIST"),
-                 QStringLiteral("1,3")});
-    p.addOption({QStringLiteral("year"), QStringLiteral("Exercise year (default 2015)."), QStringLiteral("YYYY"),
-                 QStringLiteral("2015")});
+    p.setApplicationDescription(
+        QStringLiteral("Times the expense balance annex: grouped statements against the "
+                       "per-line statements, on the same data."));
+    p.addOption({QStringLiteral("database"), QStringLiteral("Database path or host[/port]:path."),
+                 QStringLiteral("PATH")});
+    p.addOption({QStringLiteral("reference"), QStringLiteral("Month 01..12."), QStringLiteral("MM"),
+                 QStringLiteral("03")});
+    p.addOption({QStringLiteral("entities"), QStringLiteral("Entity list (default 1,3)."),
+                 QStringLiteral("LIST"), QStringLiteral("1,3")});
+    p.addOption({QStringLiteral("year"), QStringLiteral("Exercise year (default 2015)."),
+                 QStringLiteral("YYYY"), QStringLiteral("2015")});
     p.addOption({QStringLiteral("grouped-only"), QStringLiteral("Skip the per-line method.")});
     p.addHelpOption();
     if (!p.parse(args)) return fail(p.errorText()), kRefused;
@@ -31,7 +34,8 @@ int benchAnnex(const QStringList& args) {
     const QString month = p.value(QStringLiteral("reference")).rightJustified(2, QLatin1Char('0'));
     const QString year = p.value(QStringLiteral("year"));
     const int m = month.toInt();
-    if (m < 1 || m > 12 || year.size() != 4) return fail(QStringLiteral("invalid --reference or --year")), kRefused;
+    if (m < 1 || m > 12 || year.size() != 4)
+        return fail(QStringLiteral("invalid --reference or --year")), kRefused;
     QStringList entities;
     for (const QString& e : p.value(QStringLiteral("entities")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         if (sim::SoDigitos(e.trimmed()) != e.trimmed() || e.trimmed().isEmpty())
@@ -43,8 +47,8 @@ int benchAnnex(const QStringList& args) {
     if (!conn) return fail(error), kFailure;
 
     const QString inicial = QStringLiteral("'01.") + month + QLatin1Char('.') + year + QLatin1Char('\'');
-    const QString final = QLatin1Char('\'') + QString::number(sim::UltimoDiaMes(m, year.toInt())) + QLatin1Char('.') +
-                          month + QLatin1Char('.') + year + QLatin1Char('\'');
+    const QString final = QLatin1Char('\'') + QString::number(sim::UltimoDiaMes(m, year.toInt())) +
+                          QLatin1Char('.') + month + QLatin1Char('.') + year + QLatin1Char('\'');
     QTextStream out(stdout);
     try {
         db::Transaction tx = conn->begin(db::TxKind::Snapshot);
@@ -58,7 +62,8 @@ int benchAnnex(const QStringList& args) {
                 << " s, " << s.linhas << " lines" << Qt::endl;
             return kOk;
         }
-        const balance::MethodComparison c = balance::compareMethods(tx, inicial, final, entities.join(QLatin1Char(',')));
+        const balance::MethodComparison c =
+            balance::compareMethods(tx, inicial, final, entities.join(QLatin1Char(',')));
         out << "annex grouped:  " << c.agrupado.comandos << " statements, "
             << QString::number(c.agrupado.segundos, 'f', 3) << " s, " << c.lines << " lines" << Qt::endl;
         out << "annex per line: " << c.porLinha.comandos << " statements, "

@@ -32,13 +32,17 @@ int courtTable(const QStringList& args) {
     p.setApplicationDescription(QStringLiteral(
         "Exports a court code table to its fixed-width text form (code in characters 1-20, description in "
         "21-270, Windows-1252), or replaces the table with the rows of such a file.\n"
-        "The tables live in the host's data folder of the year (TCMCE_EXTRA_ORC.XML, TCMCE_FONTE_RECURSO.XML); "
+        "The tables live in the host's data folder of the year (TCMCE_EXTRA_ORC.XML, "
+        "TCMCE_FONTE_RECURSO.XML); "
         "with --database alone the program folder is the current folder.\n\n"
         "Exit codes: 0 done; 1 refused (bad options, missing or malformed text file); 4 any other failure."));
     p.addPositionalArgument(QStringLiteral("action"), QStringLiteral("export or import"));
-    p.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("Text file to write (export) or read (import)."));
-    p.addOption({QStringLiteral("table"), QStringLiteral("EXTRA_ORC or FONTE_RECURSO."), QStringLiteral("NAME")});
-    p.addOption({QStringLiteral("program-dir"), QStringLiteral("Program folder of the host installation (Velm.ini)."),
+    p.addPositionalArgument(QStringLiteral("FILE"),
+                            QStringLiteral("Text file to write (export) or read (import)."));
+    p.addOption(
+        {QStringLiteral("table"), QStringLiteral("EXTRA_ORC or FONTE_RECURSO."), QStringLiteral("NAME")});
+    p.addOption({QStringLiteral("program-dir"),
+                 QStringLiteral("Program folder of the host installation (Velm.ini)."),
                  QStringLiteral("DIR")});
     p.addOption({QStringLiteral("database"),
                  QStringLiteral("Database path, or host[/port]:path of a server (host codes of the export)."),
@@ -50,7 +54,10 @@ int courtTable(const QStringList& args) {
         return kOk;
     }
     const QStringList pos = p.positionalArguments();
-    if (pos.size() != 2) return fail(QStringLiteral("usage: court-table export|import --table NAME (--program-dir DIR | --database PATH) FILE")), kRefused;
+    if (pos.size() != 2)
+        return fail(QStringLiteral("usage: court-table export|import --table NAME (--program-dir DIR | "
+                                   "--database PATH) FILE")),
+               kRefused;
     const QString acao = pos[0];
     const QString arquivo = QFileInfo(pos[1]).absoluteFilePath();
     if (acao != QLatin1String("export") && acao != QLatin1String("import"))
@@ -59,7 +66,8 @@ int courtTable(const QStringList& args) {
     if (!lista) return fail(QStringLiteral("--table must be EXTRA_ORC or FONTE_RECURSO")), kRefused;
     const bool hasProgram = p.isSet(QStringLiteral("program-dir"));
     const bool hasDatabase = p.isSet(QStringLiteral("database"));
-    if (!hasProgram && !hasDatabase) return fail(QStringLiteral("give --program-dir or --database")), kRefused;
+    if (!hasProgram && !hasDatabase)
+        return fail(QStringLiteral("give --program-dir or --database")), kRefused;
 
     const QString programDir =
         hasProgram ? QDir(p.value(QStringLiteral("program-dir"))).absolutePath() : QDir::currentPath();

@@ -321,8 +321,7 @@ std::optional<GenerateRun> runGenerate(const GenerateOptions& o, QString* failur
     } else {
         g.conn = db::connectPath(QDir::currentPath(), o.database, &error);
     }
-    if (!g.conn)
-        return failed(error);
+    if (!g.conn) return failed(error);
     g.host = std::make_unique<CliHost>();
     g.host->replaceArchive = o.replaceZip;
     g.host->quiet = o.quiet;

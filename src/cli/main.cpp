@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     // a display: it runs on the offscreen platform.
     bool printing = false;
     for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], "--print-dir") == 0 || qstrncmp(argv[i], "--print-dir=", 12) == 0) printing = true;
+        if (qstrcmp(argv[i], "--print-dir") == 0 || qstrncmp(argv[i], "--print-dir=", 12) == 0)
+            printing = true;
     // The GUI application wants a private runtime folder; without one from the
     // session, a fresh one of our own (created 0700 under a new name, so
     // nothing placed in TMPDIR beforehand is followed or changed), removed at

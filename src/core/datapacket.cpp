@@ -87,12 +87,14 @@ bool DataPacket::load(const QString& path, QString* error) {
                 return false;
             }
             const auto a = r.attributes();
-            fields.push_back({a.value(QLatin1String("attrname")).toString(), a.value(QLatin1String("fieldtype")).toString(),
+            fields.push_back({a.value(QLatin1String("attrname")).toString(),
+                              a.value(QLatin1String("fieldtype")).toString(),
                               a.value(QLatin1String("WIDTH")).toInt()});
         } else if (r.name() == QLatin1String("ROW")) {
             const auto a = r.attributes();
             QStringList row;
-            for (const DataField& d : fields) row << a.value(d.name).toString();
+            for (const DataField& d : fields)
+                row << a.value(d.name).toString();
             rows.push_back(row);
         }
     }

@@ -11,14 +11,20 @@ namespace {
 // Delphi's Trim: every character up to the blank counts as white space.
 QString trimmed(const QString& s) {
     qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= ' ') ++b;
-    while (e > b && s[e - 1].unicode() <= ' ') --e;
+    while (b < e && s[b].unicode() <= ' ')
+        ++b;
+    while (e > b && s[e - 1].unicode() <= ' ')
+        --e;
     return s.mid(b, e - b);
 }
-bool same(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool same(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 } // namespace
 
-bool IniFile::load() { return load(path_); }
+bool IniFile::load() {
+    return load(path_);
+}
 
 bool IniFile::load(const QString& path) {
     path_ = path;
@@ -67,16 +73,24 @@ QByteArray IniFile::serialise() const {
     QString out;
     for (const Line& l : lines_) {
         switch (l.kind) {
-        case Line::Section: out += QLatin1Char('[') + l.name + QLatin1Char(']'); break;
-        case Line::Entry: out += l.name + QLatin1Char('=') + l.value; break;
-        default: out += l.raw; break;
+        case Line::Section:
+            out += QLatin1Char('[') + l.name + QLatin1Char(']');
+            break;
+        case Line::Entry:
+            out += l.name + QLatin1Char('=') + l.value;
+            break;
+        default:
+            out += l.raw;
+            break;
         }
         out += QLatin1String("\r\n");
     }
     return cp1252::encode(out);
 }
 
-bool IniFile::save() { return save(path_); }
+bool IniFile::save() {
+    return save(path_);
+}
 
 bool IniFile::save(const QString& path) {
     path_ = path;
@@ -102,7 +116,9 @@ int IniFile::findEntry(int sectionLine, const QString& key) const {
     return -1;
 }
 
-bool IniFile::hasSection(const QString& section) const { return findSection(section) >= 0; }
+bool IniFile::hasSection(const QString& section) const {
+    return findSection(section) >= 0;
+}
 
 std::optional<QString> IniFile::value(const QString& section, const QString& key) const {
     // A section may appear more than once; the first one holding the key wins.

@@ -11,7 +11,7 @@
 namespace velm {
 
 class IniFile {
-public:
+  public:
     IniFile() = default;
     explicit IniFile(QString path) : path_(std::move(path)) {}
 
@@ -44,12 +44,12 @@ public:
     void parse(const QByteArray& bytes);
     QByteArray serialise() const;
 
-private:
+  private:
     struct Line {
         enum Kind { Blank, Comment, Section, Entry } kind = Blank;
-        QString raw;     // original text for blanks and comments
-        QString name;    // section or key
-        QString value;   // entry value
+        QString raw;   // original text for blanks and comments
+        QString name;  // section or key
+        QString value; // entry value
     };
     int findSection(const QString& section) const;
     int findEntry(int sectionLine, const QString& key) const;

@@ -23,7 +23,9 @@ IMaster* master() {
     static IMaster* m = fb_get_master_interface();
     return m;
 }
-IUtil* util() { return master()->getUtilInterface(); }
+IUtil* util() {
+    return master()->getUtilInterface();
+}
 IProvider* provider() {
     static IProvider* p = master()->getDispatcher();
     return p;
@@ -31,7 +33,7 @@ IProvider* provider() {
 
 // One status object per call, checked by hand so that errors become DbError.
 class Status {
-public:
+  public:
     Status() : raw_(master()->getStatus()), w_(raw_) {}
     ~Status() { raw_->dispose(); }
     CheckStatusWrapper* operator&() { return &w_; }
@@ -86,7 +88,7 @@ public:
         throw erro;
     }
 
-private:
+  private:
     IStatus* raw_;
     CheckStatusWrapper w_;
 };
@@ -106,7 +108,8 @@ QByteArray dpbFor(const ConnectionParams& p, bool creating, int pageSize) {
     st.check();
     dpb->insertString(&st, isc_dpb_user_name, p.user.toUtf8().constData());
     dpb->insertString(&st, isc_dpb_password, p.password.toUtf8().constData());
-    if (!p.role.trimmed().isEmpty()) dpb->insertString(&st, isc_dpb_sql_role_name, p.role.toUtf8().constData());
+    if (!p.role.trimmed().isEmpty())
+        dpb->insertString(&st, isc_dpb_sql_role_name, p.role.toUtf8().constData());
     dpb->insertString(&st, isc_dpb_lc_ctype, p.charset.toUtf8().constData());
     if (p.timeoutSegundos > 0 && ehServidor(p.database))
         dpb->insertInt(&st, isc_dpb_connect_timeout, p.timeoutSegundos);
@@ -133,7 +136,9 @@ Columns::Columns(QStringList names) : names_(std::move(names)) {
     }
 }
 
-int Columns::indexOf(const QString& name) const { return index_.value(name.toUpper(), -1); }
+int Columns::indexOf(const QString& name) const {
+    return index_.value(name.toUpper(), -1);
+}
 
 const Value& Row::operator[](const QString& name) const {
     const int i = cols_ ? cols_->indexOf(name) : -1;
@@ -495,8 +500,8 @@ struct InputMessage {
     }
 };
 
-void buildInput(Connection& conn, IAttachment* att, ITransaction* tra, IMessageMetadata* in, const Params& params,
-                InputMessage& msg, const QString& sql) {
+void buildInput(Connection& conn, IAttachment* att, ITransaction* tra, IMessageMetadata* in,
+                const Params& params, InputMessage& msg, const QString& sql) {
     Status st;
     const unsigned n = in->getCount(&st);
     st.check();
@@ -515,9 +520,11 @@ void buildInput(Connection& conn, IAttachment* att, ITransaction* tra, IMessageM
         const auto& s = v.storage();
         if (v.isNull()) {
             b->setType(&st, i, origType | 1);
-        } else if (origType == SQL_BLOB && (std::holds_alternative<QString>(s) || std::holds_alternative<QByteArray>(s))) {
+        } else if (origType == SQL_BLOB &&
+                   (std::holds_alternative<QString>(s) || std::holds_alternative<QByteArray>(s))) {
             b->setType(&st, i, SQL_BLOB | 1);
-            texts[i] = std::holds_alternative<QString>(s) ? conn.encode(std::get<QString>(s)) : std::get<QByteArray>(s);
+            texts[i] = std::holds_alternative<QString>(s) ? conn.encode(std::get<QString>(s))
+                                                          : std::get<QByteArray>(s);
         } else if (std::holds_alternative<qint64>(s)) {
             b->setType(&st, i, SQL_INT64 | 1);
             b->setLength(&st, i, 8);
@@ -543,7 +550,8 @@ void buildInput(Connection& conn, IAttachment* att, ITransaction* tra, IMessageM
             b->setType(&st, i, SQL_BOOLEAN | 1);
             b->setLength(&st, i, 1);
         } else {
-            texts[i] = std::holds_alternative<QByteArray>(s) ? std::get<QByteArray>(s) : conn.encode(v.toString());
+            texts[i] =
+                std::holds_alternative<QByteArray>(s) ? std::get<QByteArray>(s) : conn.encode(v.toString());
             if (texts[i].size() > 32765)
                 throw DbError(QStringLiteral("Parameter %1 is too long for a text parameter").arg(i + 1));
             b->setType(&st, i, SQL_VARYING | 1);
@@ -584,8 +592,10 @@ void buildInput(Connection& conn, IAttachment* att, ITransaction* tra, IMessageM
         }
         case SQL_INT64: {
             qint64 units = 0;
-            if (std::holds_alternative<qint64>(s)) units = std::get<qint64>(s);
-            else decimalUnits(std::get<Decimal>(s), &units);
+            if (std::holds_alternative<qint64>(s))
+                units = std::get<qint64>(s);
+            else
+                decimalUnits(std::get<Decimal>(s), &units);
             std::memcpy(buf + off, &units, 8);
             break;
         }
@@ -602,22 +612,25 @@ void buildInput(Connection& conn, IAttachment* att, ITransaction* tra, IMessageM
         }
         case SQL_TYPE_TIME: {
             const QTime t = std::get<QTime>(s);
-            const ISC_TIME x = util()->encodeTime(unsigned(t.hour()), unsigned(t.minute()), unsigned(t.second()),
-                                                  unsigned(t.msec()) * 10);
+            const ISC_TIME x = util()->encodeTime(unsigned(t.hour()), unsigned(t.minute()),
+                                                  unsigned(t.second()), unsigned(t.msec()) * 10);
             std::memcpy(buf + off, &x, 4);
             break;
         }
         case SQL_TIMESTAMP: {
             const QDateTime dt = std::get<QDateTime>(s);
             ISC_TIMESTAMP x;
-            x.timestamp_date =
-                util()->encodeDate(unsigned(dt.date().year()), unsigned(dt.date().month()), unsigned(dt.date().day()));
-            x.timestamp_time = util()->encodeTime(unsigned(dt.time().hour()), unsigned(dt.time().minute()),
-                                                  unsigned(dt.time().second()), unsigned(dt.time().msec()) * 10);
+            x.timestamp_date = util()->encodeDate(unsigned(dt.date().year()), unsigned(dt.date().month()),
+                                                  unsigned(dt.date().day()));
+            x.timestamp_time =
+                util()->encodeTime(unsigned(dt.time().hour()), unsigned(dt.time().minute()),
+                                   unsigned(dt.time().second()), unsigned(dt.time().msec()) * 10);
             std::memcpy(buf + off, &x, 8);
             break;
         }
-        case SQL_BOOLEAN: buf[off] = std::get<bool>(s) ? 1 : 0; break;
+        case SQL_BOOLEAN:
+            buf[off] = std::get<bool>(s) ? 1 : 0;
+            break;
         case SQL_VARYING: {
             const QByteArray& t = texts[i];
             const auto len = static_cast<unsigned short>(t.size());
@@ -625,7 +638,8 @@ void buildInput(Connection& conn, IAttachment* att, ITransaction* tra, IMessageM
             if (len) std::memcpy(buf + off + 2, t.constData(), len);
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     st.check();
@@ -651,7 +665,8 @@ QByteArray readBlob(IAttachment* att, ITransaction* tra, ISC_QUAD id) {
 Value numeric(qint64 raw, int scale) {
     if (scale < 0) return Value(Decimal(raw, -scale));
     if (scale > 0) {
-        for (int i = 0; i < scale; ++i) raw *= 10;
+        for (int i = 0; i < scale; ++i)
+            raw *= 10;
     }
     return Value(raw);
 }
@@ -665,7 +680,8 @@ Value readColumn(Connection& conn, IAttachment* att, ITransaction* tra, IMessage
     if (*reinterpret_cast<const short*>(buf + nullOff) != 0) return {};
     const unsigned char* p = buf + off;
     switch (type) {
-    case SQL_TEXT: return Value(conn.decode(reinterpret_cast<const char*>(p), meta->getLength(&st, i)));
+    case SQL_TEXT:
+        return Value(conn.decode(reinterpret_cast<const char*>(p), meta->getLength(&st, i)));
     case SQL_VARYING: {
         unsigned short len;
         std::memcpy(&len, p, 2);
@@ -719,7 +735,8 @@ Value readColumn(Connection& conn, IAttachment* att, ITransaction* tra, IMessage
         util()->decodeTime(ts.timestamp_time, &h, &mi, &s, &f);
         return Value(QDateTime(QDate(int(y), int(m), int(dd)), QTime(int(h), int(mi), int(s), int(f / 10))));
     }
-    case SQL_BOOLEAN: return Value(*p != 0);
+    case SQL_BOOLEAN:
+        return Value(*p != 0);
     case SQL_BLOB: {
         ISC_QUAD id;
         std::memcpy(&id, p, sizeof id);
@@ -727,7 +744,8 @@ Value readColumn(Connection& conn, IAttachment* att, ITransaction* tra, IMessage
         if (meta->getSubType(&st, i) == 1) return Value(conn.decode(data.constData(), unsigned(data.size())));
         return Value(data);
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -752,14 +770,16 @@ void Connection::executa(ITransaction* tra, const QString& sql, const Params& pa
     auto deliver = [&]() -> bool {
         std::vector<Value> values;
         values.reserve(ncols);
-        for (unsigned i = 0; i < ncols; ++i) values.push_back(readColumn(*this, att_, tra, p.out, i, out.data()));
+        for (unsigned i = 0; i < ncols; ++i)
+            values.push_back(readColumn(*this, att_, tra, p.out, i, out.data()));
         // The caller's work on the row is no wait for the server.
         Espera trabalho(vigia_.get(), false);
         return (*fn)(Row(p.columns, std::move(values)));
     };
     const bool isSelect = p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd;
     if (isSelect) {
-        IResultSet* rs = p.stmt->openCursor(&st, tra, in.meta, in.buffer.empty() ? nullptr : in.buffer.data(), p.out, 0);
+        IResultSet* rs =
+            p.stmt->openCursor(&st, tra, in.meta, in.buffer.empty() ? nullptr : in.buffer.data(), p.out, 0);
         st.check();
         try {
             // Any status but OK ends the loop, and the status vector is read
@@ -781,8 +801,8 @@ void Connection::executa(ITransaction* tra, const QString& sql, const Params& pa
         st.check();
         return;
     }
-    p.stmt->execute(&st, tra, in.meta, in.buffer.empty() ? nullptr : in.buffer.data(), ncols ? p.out : nullptr,
-                    ncols ? out.data() : nullptr);
+    p.stmt->execute(&st, tra, in.meta, in.buffer.empty() ? nullptr : in.buffer.data(),
+                    ncols ? p.out : nullptr, ncols ? out.data() : nullptr);
     st.check();
     if (affected) *affected = qint64(p.stmt->getAffectedRecords(&st));
     if (fn && ncols) deliver();
@@ -790,7 +810,9 @@ void Connection::executa(ITransaction* tra, const QString& sql, const Params& pa
 
 // ---------------------------------------------------------------- Transaction
 
-Transaction::Transaction(Transaction&& o) noexcept : conn_(o.conn_), tra_(o.tra_), kind_(o.kind_) { o.tra_ = nullptr; }
+Transaction::Transaction(Transaction&& o) noexcept : conn_(o.conn_), tra_(o.tra_), kind_(o.kind_) {
+    o.tra_ = nullptr;
+}
 
 Transaction& Transaction::operator=(Transaction&& o) noexcept {
     if (this != &o) {
@@ -829,7 +851,8 @@ ResultSet Transaction::query(const QString& sql, const Params& params) {
     return rs;
 }
 
-void Transaction::forEach(const QString& sql, const Params& params, const std::function<bool(const Row&)>& fn) {
+void Transaction::forEach(const QString& sql, const Params& params,
+                          const std::function<bool(const Row&)>& fn) {
     conn_->run(tra_, sql, params, &fn, nullptr);
 }
 
@@ -903,11 +926,14 @@ QStringList splitSqlScript(const QString& script) {
     while (i < n) {
         const QChar c = script[i];
         // SET TERM at the start of a statement
-        if (cur.trimmed().isEmpty() && script.mid(i, 8).compare(QLatin1String("SET TERM"), Qt::CaseInsensitive) == 0) {
+        if (cur.trimmed().isEmpty() &&
+            script.mid(i, 8).compare(QLatin1String("SET TERM"), Qt::CaseInsensitive) == 0) {
             qsizetype j = i + 8;
-            while (j < n && script[j].isSpace()) ++j;
+            while (j < n && script[j].isSpace())
+                ++j;
             qsizetype k = j;
-            while (k < n && !script[k].isSpace()) ++k;
+            while (k < n && !script[k].isSpace())
+                ++k;
             const QString newTerm = script.mid(j, k - j);
             const qsizetype end = script.indexOf(term, k); // "SET TERM ^ ;" ends with the old terminator
             if (end < 0) break;

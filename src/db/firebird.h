@@ -35,9 +35,10 @@ enum class Causa {
 // A database error, carrying Firebird's own message text and the codes of
 // its status vector.
 class DbError : public std::runtime_error {
-public:
+  public:
     DbError(const QString& message, long sqlcode = 0, long gdscode = 0)
-        : std::runtime_error(message.toStdString()), message_(message), sqlcode_(sqlcode), gdscode_(gdscode) {}
+        : std::runtime_error(message.toStdString()), message_(message), sqlcode_(sqlcode), gdscode_(gdscode) {
+    }
     QString message() const { return message_; }
     long sqlcode() const { return sqlcode_; }
     long gdscode() const { return gdscode_; }
@@ -89,19 +90,19 @@ class Connection;
 
 // Column names of a result, upper case, looked up without regard to case.
 class Columns {
-public:
+  public:
     explicit Columns(QStringList names);
     const QStringList& names() const { return names_; }
     int indexOf(const QString& name) const; // -1 when absent
     int size() const { return int(names_.size()); }
 
-private:
+  private:
     QStringList names_;
     QHash<QString, int> index_;
 };
 
 class Row {
-public:
+  public:
     Row() = default;
     Row(std::shared_ptr<const Columns> cols, std::vector<Value> values)
         : cols_(std::move(cols)), values_(std::move(values)) {}
@@ -114,14 +115,14 @@ public:
     const Columns& columns() const { return *cols_; }
     const std::vector<Value>& values() const { return values_; }
 
-private:
+  private:
     std::shared_ptr<const Columns> cols_;
     std::vector<Value> values_;
 };
 
 // A whole result held in memory, like a client dataset.
 class ResultSet {
-public:
+  public:
     std::shared_ptr<const Columns> columns;
     std::vector<Row> rows;
     int size() const { return int(rows.size()); }
@@ -134,7 +135,7 @@ public:
 using Params = std::vector<Value>;
 
 class Transaction {
-public:
+  public:
     Transaction(Transaction&&) noexcept;
     Transaction& operator=(Transaction&&) noexcept;
     Transaction(const Transaction&) = delete;
@@ -159,7 +160,7 @@ public:
     TxKind kind() const { return kind_; }
     Connection& connection() const { return *conn_; }
 
-private:
+  private:
     friend class Connection;
     Transaction(Connection* conn, Firebird::ITransaction* tra, TxKind kind)
         : conn_(conn), tra_(tra), kind_(kind) {}
@@ -169,7 +170,7 @@ private:
 };
 
 class Connection {
-public:
+  public:
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -197,7 +198,7 @@ public:
     QByteArray encode(const QString& text) const;
     unsigned charsetId() const { return charsetId_; }
 
-private:
+  private:
     friend class Transaction;
     Connection() = default;
     struct Prepared;

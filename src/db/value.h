@@ -12,7 +12,7 @@
 namespace velm::db {
 
 class Value {
-public:
+  public:
     using Storage = std::variant<std::monostate, qint64, Decimal, double, QString, QDate, QTime, QDateTime,
                                  QByteArray, bool>;
     Value() = default;
@@ -42,13 +42,13 @@ public:
     qint64 toInt(bool* ok = nullptr) const;
     Decimal toDecimal(bool* ok = nullptr) const;
     double toDouble() const;
-    QDate toDate() const;  // null or unconvertible: an invalid (empty) date
+    QDate toDate() const; // null or unconvertible: an invalid (empty) date
     QDateTime toDateTime() const;
     QByteArray toBytes() const;
 
     bool operator==(const Value& o) const { return v_ == o.v_; }
 
-private:
+  private:
     Storage v_;
 };
 

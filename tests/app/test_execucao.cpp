@@ -40,8 +40,8 @@ void preencheHost(const QString& banco) {
     db::Transaction tx = conn->begin();
     tx.execute(QStringLiteral("INSERT INTO CADCLI (CGC, CLNT1, MEXER, CID, PRE, TCECE_REC) "
                               "VALUES (?, ?, ?, ?, ?, ?)"),
-               {"07.123.456/0001-89", "PREFEITURA MUNICIPAL DE SAO TESTE", 2015, "SAO TESTE",
-                "JOSE DA SILVA", "0102"});
+               {"07.123.456/0001-89", "PREFEITURA MUNICIPAL DE SAO TESTE", 2015, "SAO TESTE", "JOSE DA SILVA",
+                "0102"});
     tx.execute(QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, TIPO_TCE, CODMUNTCE, CGC, "
                               "ENDERECO, BAIRRO, CEP, FONE, PODER) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {1, "Prefeitura Municipal de São Teste", 1, 1, 57, "07.123.456/0001-89", "Rua das Flores, 100",
@@ -74,14 +74,15 @@ TEST(Execucao, GeraOsMesmosBytesEBloqueiaATelaDuranteARodada) {
     Tdm dm(HostConfig(pasta.path(), QString()));
     TFrmPrincipalTCMCE principal(dm, LeArgumentos({"velm-tcmce", "ok", "tester"}));
     principal.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !principal.pnlUsuario->text().isEmpty() || principal.encerrado(); },
-                                20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !principal.pnlUsuario->text().isEmpty() || principal.encerrado(); }, 20000));
     ASSERT_FALSE(principal.encerrado()) << msgs.textos().join(" | ").toStdString();
     EXPECT_EQ(principal.pnlAno->text(), QStringLiteral("2015"));
     EXPECT_EQ(principal.pnlCliente->text(), QStringLiteral("PREFEITURA MUNICIPAL DE SAO TESTE"));
     EXPECT_EQ(principal.pnlUsuario->text(), QStringLiteral("Usuário: tester"));
     EXPECT_EQ(principal.lblAno1->text(), QStringLiteral("- 2015 "));
-    EXPECT_EQ(principal.windowTitle(), QStringLiteral("Tribunal de Contas dos Municípios do Estado do Ceará"));
+    EXPECT_EQ(principal.windowTitle(),
+              QStringLiteral("Tribunal de Contas dos Municípios do Estado do Ceará"));
 
     // The side-bar image button opens the screen as a maximised child window.
     QToolButton* gerar = botaoComDica(principal.barraLateral, QStringLiteral("Impressão dos Anexos"));
@@ -156,10 +157,11 @@ TEST(Execucao, GeraOsMesmosBytesEBloqueiaATelaDuranteARodada) {
 
     // The file, byte for byte: text fields upper-case ASCII without commas,
     // codes zero-filled, the empty e-mail as 50 blanks.
-    const QByteArray esperado = "\"103\",\"057\",201500,\"02\",\"01\",\"PREFEITURA MUNICIPAL DE SAO TESTE\","
-                                "\"07123456000189\",\"RUA DAS FLORES 100 CENTRO\",\"62000000\",\"08833334444\","
-                                "\"00000000000\",\"" +
-                                QByteArray(50, ' ') + "\"\r\n";
+    const QByteArray esperado =
+        "\"103\",\"057\",201500,\"02\",\"01\",\"PREFEITURA MUNICIPAL DE SAO TESTE\","
+        "\"07123456000189\",\"RUA DAS FLORES 100 CENTRO\",\"62000000\",\"08833334444\","
+        "\"00000000000\",\"" +
+        QByteArray(50, ' ') + "\"\r\n";
     QFile f(saida + QStringLiteral("PAAAA/OR201501.BAS"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), esperado);

@@ -59,7 +59,8 @@ void confereLista(const TfrmGeraArquivoTXT& t, const Grupos& grupos, const std::
         const QListWidgetItem* item = t.lstArquivos->item(i);
         const bool esperado = grupos.count(item->data(TfrmGeraArquivoTXT::kGrupoRole).toString()) > 0;
         EXPECT_EQ(item->checkState() == Qt::Checked, esperado) << caso << " " << item->text().toStdString();
-        EXPECT_EQ(bool(item->flags() & Qt::ItemIsEnabled), esperado) << caso << " " << item->text().toStdString();
+        EXPECT_EQ(bool(item->flags() & Qt::ItemIsEnabled), esperado)
+            << caso << " " << item->text().toStdString();
     }
 }
 
@@ -121,9 +122,24 @@ TEST(GeraArquivoTXT, ReferenciaEGruposSincronizamALista) {
     const std::vector<Caso> casos = {
         {"00 - Gerar Orçamento", ref(0), orcamento, orcamento},
         {"03 - Março", ref(3), mensal, mensal},
-        {"00 depois de um mês", [&](TfrmGeraArquivoTXT& t) { ref(5)(t); ref(0)(t); }, orcamento, orcamento},
-        {"mês depois de 00", [&](TfrmGeraArquivoTXT& t) { ref(0)(t); ref(12)(t); }, mensal, mensal},
-        {"00, desmarca Marcar Todos", [&](TfrmGeraArquivoTXT& t) { ref(0)(t); t.CheckTOD->click(); }, {},
+        {"00 depois de um mês",
+         [&](TfrmGeraArquivoTXT& t) {
+             ref(5)(t);
+             ref(0)(t);
+         },
+         orcamento, orcamento},
+        {"mês depois de 00",
+         [&](TfrmGeraArquivoTXT& t) {
+             ref(0)(t);
+             ref(12)(t);
+         },
+         mensal, mensal},
+        {"00, desmarca Marcar Todos",
+         [&](TfrmGeraArquivoTXT& t) {
+             ref(0)(t);
+             t.CheckTOD->click();
+         },
+         {},
          orcamento},
         {"00, desmarca e marca Marcar Todos",
          [&](TfrmGeraArquivoTXT& t) {
@@ -205,7 +221,8 @@ TEST(GeraArquivoTXT, ParametrosIdaEVolta) {
     {
         // The editor choice belongs to another screen: it must survive.
         IniFile ini;
-        ini.writeString(QStringLiteral("TCMCE"), QStringLiteral("BLOCO_NOTAS"), QStringLiteral("/usr/bin/editor"));
+        ini.writeString(QStringLiteral("TCMCE"), QStringLiteral("BLOCO_NOTAS"),
+                        QStringLiteral("/usr/bin/editor"));
         ASSERT_TRUE(ini.save(tela.ini()));
     }
     tela.fechaEAbre();

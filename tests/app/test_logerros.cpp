@@ -94,7 +94,7 @@ TEST(LogErros, LinhaCortadaEColunasPeloMaiorTexto) {
     // Title longer than every text: 10 pixels a character; else 8 a character
     // of the longest text, or what the text really takes when that is more
     // (capitals are wider than 8 pixels): no text is cut.
-    EXPECT_EQ(p.grade()->columnWidth(colSeq), 5 * 10); // "CAMPO"
+    EXPECT_EQ(p.grade()->columnWidth(colSeq), 5 * 10);    // "CAMPO"
     EXPECT_EQ(p.grade()->columnWidth(colStatus), 11 * 8); // "ADVERTENCIA"
     EXPECT_GE(p.grade()->columnWidth(colId), 20 * 8);     // the ID text
     EXPECT_GE(p.grade()->columnWidth(colLinha), 600 * 8); // the shown part

@@ -40,7 +40,10 @@ TEST(MostraModal, SextoNivelNaoEMostradoERetornaZero) {
     vigia.setSingleShot(true);
     QObject::connect(&vigia, &QTimer::timeout, [] {
         while (QWidget* m = QApplication::activeModalWidget())
-            if (auto* d = qobject_cast<QDialog*>(m)) d->done(0); else break;
+            if (auto* d = qobject_cast<QDialog*>(m))
+                d->done(0);
+            else
+                break;
     });
     vigia.start(20000);
 

@@ -24,8 +24,9 @@ QByteArray readFile(const QString& path) {
 
 TEST(IniFile, ReadsHostFilesCaseInsensitiveCp1252AndBackslashes) {
     IniFile ini;
-    ini.parse("; comentário\r\n[velm]\r\nCaminho_Base_Dados = C:\\VELM_8\\Dados\\ \r\nNome=Jo\xe3o\r\nano=2015\r\n"
-              "[Outra]\r\nano=1999\r\n");
+    ini.parse(
+        "; comentário\r\n[velm]\r\nCaminho_Base_Dados = C:\\VELM_8\\Dados\\ \r\nNome=Jo\xe3o\r\nano=2015\r\n"
+        "[Outra]\r\nano=1999\r\n");
     EXPECT_EQ(ini.readString("VELM", "caminho_base_dados"), QStringLiteral("C:\\VELM_8\\Dados\\"));
     EXPECT_EQ(ini.readString("Velm", "NOME"), QStringLiteral("João"));
     EXPECT_EQ(ini.readInteger("VELM", "ANO", 0), 2015);
@@ -60,12 +61,14 @@ TEST(HostConfig, FindsFoldersByKindLocallyAndOnServer) {
     const QList<Case> cases = {
         {"local", "[VELM]\nAno=2015\nCaminho_Base_Dados=/srv/VELM_8/dados/\n", "/srv/VELM_8/dados/ARQ2015/",
          "/srv/VELM_8/dados/ARQ2015/", "/srv/VELM_8/TABDEF/"},
-        {"windows server", "[VELM]\nAno=2015\nServidor=srv01\nCaminho_Base_Dados=C:\\VELM_8\\Dados\\\n"
-                           "Diretorio_Servidor=/mnt/velm/\n",
+        {"windows server",
+         "[VELM]\nAno=2015\nServidor=srv01\nCaminho_Base_Dados=C:\\VELM_8\\Dados\\\n"
+         "Diretorio_Servidor=/mnt/velm/\n",
          "srv01:C:\\VELM_8\\Dados\\ARQ2015\\", "/mnt/velm/ARQ2015/", "srv01:C:\\VELM_8\\TABDEF\\"},
-        {"linux server with port", "[VELM]\nAno=2016\nServidor=db.local/3051\nSO_Servidor=linux\n"
-                                   "Caminho_Base_Dados=/opt/velm_8/dados/\nServidorTABDEF=tab\n"
-                                   "Caminho_Base_Dados_TABDEF=/opt/defs\n",
+        {"linux server with port",
+         "[VELM]\nAno=2016\nServidor=db.local/3051\nSO_Servidor=linux\n"
+         "Caminho_Base_Dados=/opt/velm_8/dados/\nServidorTABDEF=tab\n"
+         "Caminho_Base_Dados_TABDEF=/opt/defs\n",
          "db.local/3051:/opt/velm_8/dados/ARQ2016/", "ARQ2016/", "tab:/opt/defs/TABDEF/"},
     };
     for (const Case& c : cases) {

@@ -28,23 +28,39 @@ QString createDemo(const QTemporaryDir& dir, const QString& name) {
 // Digest of the rows of a few key tables, in key order.
 QByteArray contentDigest(db::Transaction& tx) {
     static const char* const tables[][2] = {
-        {"DESDIS", "FICHA"},         {"DESORC", "FICHA"},          {"RECDIS", "FICHA"},
-        {"DESPES", "PKEMP"},         {"DESLIQ", "PKEMP, NUMSUB"},  {"DESSUB", "PKEMP, NUMSUB"},
-        {"RECEIT", "PKREC"},         {"DESCON", "CONTA"},          {"DESFOR", "CODIF"},
-        {"TCMCE_GEST", "CODIGO"},    {"DESALD", "ID"},             {"RATEIO_PAGAMENTO", "ID"},
-        {"NOTA", "PKEMP, NUMSUB, NOTA"}, {"PT_CADPAT", "CODIGO_PAT"},   {"PT_MOVBEM", "CODIGO_MOV"},
-        {"CADLIC", "NUMLIC"},        {"CADPRO", "NUMLIC, CODIF, ITEM"}, {"CONTRATOS", "CODIGO"},
-        {"MEMBROS", "CODCOMISS, CPF"},  {"TCMCE_DIARIA", "PKEMP, NUMSUB"}, {"TCMCE_OBRA", "CODIGO_OBR"},
+        {"DESDIS", "FICHA"},
+        {"DESORC", "FICHA"},
+        {"RECDIS", "FICHA"},
+        {"DESPES", "PKEMP"},
+        {"DESLIQ", "PKEMP, NUMSUB"},
+        {"DESSUB", "PKEMP, NUMSUB"},
+        {"RECEIT", "PKREC"},
+        {"DESCON", "CONTA"},
+        {"DESFOR", "CODIF"},
+        {"TCMCE_GEST", "CODIGO"},
+        {"DESALD", "ID"},
+        {"RATEIO_PAGAMENTO", "ID"},
+        {"NOTA", "PKEMP, NUMSUB, NOTA"},
+        {"PT_CADPAT", "CODIGO_PAT"},
+        {"PT_MOVBEM", "CODIGO_MOV"},
+        {"CADLIC", "NUMLIC"},
+        {"CADPRO", "NUMLIC, CODIF, ITEM"},
+        {"CONTRATOS", "CODIGO"},
+        {"MEMBROS", "CODCOMISS, CPF"},
+        {"TCMCE_DIARIA", "PKEMP, NUMSUB"},
+        {"TCMCE_OBRA", "CODIGO_OBR"},
     };
     QCryptographicHash h(QCryptographicHash::Sha256);
     for (const auto& t : tables) {
         h.addData(QByteArray(t[0]) + '\x1d');
-        tx.forEach(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(QLatin1String(t[0]), QLatin1String(t[1])), {},
-                   [&](const db::Row& row) {
-                       for (const db::Value& v : row.values()) h.addData(v.toString().toUtf8() + '\x1f');
-                       h.addData("\x1e");
-                       return true;
-                   });
+        tx.forEach(
+            QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(QLatin1String(t[0]), QLatin1String(t[1])), {},
+            [&](const db::Row& row) {
+                for (const db::Value& v : row.values())
+                    h.addData(v.toString().toUtf8() + '\x1f');
+                h.addData("\x1e");
+                return true;
+            });
     }
     return h.result();
 }
@@ -148,40 +164,47 @@ TEST_F(DemoDatabase, MeetsTheRunPreconditions) {
 TEST_F(DemoDatabase, BudgetRunStatementsFindRows) {
     const QString all = QStringLiteral("1,2,3");
     const char* const statements[][2] = {
-        {"103", "SELECT DISTINCT D.ORGAO, E.TIPO_TCE, E.CODMUNTCE, E.CGC, E.NOME, "
-                "CAST(E.ENDERECO||COALESCE((', '||E.BAIRRO),E.BAIRRO) AS VARCHAR(255)) AS \"ENDERECO\", E.CEP, "
-                "E.FONE, E.FAX, E.EMAIL_EMPRESA FROM TABEMPRESA E INNER JOIN DESDIS D ON D.EMPRESA = E.EMPRESA "
-                "WHERE (D.EXTRA = 'N') AND (E.EMPRESA IN ({E})) ORDER BY 1"},
-        {"104", "SELECT DISTINCT D.ORGAO, D.UNIDADE, U.NOME, E.TIPO_TCE, E.ADM FROM TABEMPRESA E "
-                "INNER JOIN DESDIS D ON D.EMPRESA = E.EMPRESA INNER JOIN TABUNIDADE U ON U.PODER = D.PODER "
-                "AND U.ORGAO = D.ORGAO AND U.UNIDADE = D.UNIDADE WHERE (D.EXTRA = 'N') AND (E.EMPRESA IN ({E})) "
-                "UNION SELECT 'AA', 'AA', C.CLNT1, '00', 'D' from CADCLI C ORDER BY 1, 2"},
-        {"200", "SELECT (SELECT FIRST 1 PARAMORC.LEI FROM PARAMORC) AS \"NUM_LEI\", SUM(DESORC.DOTAC) AS VALOR, "
-                "(SELECT FIRST 1 PARAMORC.PERCE FROM PARAMORC) AS \"PERC\", (SELECT FIRST 1 PARAMORC.DTLEI FROM "
-                "PARAMORC) AS \"DTLEI\", (SELECT FIRST 1 PARAMORC.DTPUBLICACAO FROM PARAMORC) AS \"DTPUBLIC\" "
-                "FROM DESORC"},
-        {"201", "SELECT RC.CODRE, RECTAB.NOMRE, CASE WHEN FGT.FONTIPO = '1' THEN '1' ELSE '2' END as GrupoFonte, "
-                "FG.FONGRUPOTCE as EspecFonte, TU.ORGAO, TU.UNIDADE, SUM(RC.TOTOR) AS TOTOR FROM RECORC RC "
-                "INNER JOIN RECTAB ON RECTAB.CODRE = RC.CODRE INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = "
-                "RC.EMPRESA LEFT JOIN FONGRUPO FG ON FG.FONGRUPO = RC.FONGRUPO LEFT JOIN FONGRUPOTIPO FGT ON "
-                "FGT.FONTIPO = FG.FONTIPO LEFT JOIN FONCODIGO FC ON FC.FONCODIGO = RC.FONCODIGO LEFT JOIN "
-                "TABUNIDADE TU ON CAST(TU.CODTCE AS INTEGER) = RC.EMPRESA WHERE TABEMPRESA.EMPRESA IN ({E}) "
-                "GROUP BY 1,2,3,4,5,6 "},
-        {"202", "SELECT O.ORGAO, O.UNIDADE, O.CATEC, C.NOME, SUM(O.DOTAC) AS DOTAC FROM DESORC O LEFT JOIN "
-                "TABCATEC C ON C.CATEC = O.CATEC WHERE (O.EMPRESA IN ({E})) GROUP BY 1, 2, 3, 4 ORDER BY 1, 2"},
-        {"203", "SELECT O.ORGAO, O.UNIDADE, O.FUNCAO, O.SUBFUNCAO, O.PROGRAMA, SUBSTRING(O.PROJATIV FROM 1 FOR 1) "
-                "AS PROJTIP, SUBSTRING(O.PROJATIV FROM 2 FOR 3) AS PROJATIV, O.ACAO, CASE WHEN O.ESFERA IN (10, 20) "
-                "THEN 'S' ELSE 'F' END AS ESFERA, A.NOME, COALESCE(A.INDICADOR, A.NOME) AS INDICADOR, "
-                "SUM(O.DOTAC) AS DOTAC FROM DESORC O LEFT JOIN TABCATEC C ON C.CATEC = O.CATEC LEFT JOIN "
-                "TABPROJATIV A ON A.PROJATIV = O.PROJATIV WHERE (O.EMPRESA IN ({E})) "
-                "GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 ORDER BY 1, 2"},
-        {"204", "SELECT O.ORGAO, O.UNIDADE, O.FUNCAO, O.SUBFUNCAO, O.PROGRAMA, SUBSTRING(O.PROJATIV FROM 1 FOR 1) "
-                "AS PROJTIP, SUBSTRING(O.PROJATIV FROM 2 FOR 3) AS PROJATIV, O.ACAO, O.CATEC, CASE WHEN "
-                "FGT.FONTIPO = '1' THEN '1' ELSE '2' END as GrupoFonte, FG.FONGRUPOTCE as EspecFonte, "
-                "SUM(O.DOTAC) AS DOTAC FROM DESORC O LEFT JOIN TABCATEC C ON C.CATEC = O.CATEC LEFT JOIN "
-                "TABPROJATIV A ON A.PROJATIV = O.PROJATIV LEFT JOIN FONGRUPO FG ON FG.FONGRUPO = O.FONGRUPO "
-                "LEFT JOIN FONGRUPOTIPO FGT ON FGT.FONTIPO = FG.FONTIPO LEFT JOIN FONCODIGO FC ON FC.FONCODIGO = "
-                "O.FONCODIGO WHERE (O.EMPRESA IN ({E})) GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 ORDER BY 1, 2"},
+        {"103",
+         "SELECT DISTINCT D.ORGAO, E.TIPO_TCE, E.CODMUNTCE, E.CGC, E.NOME, "
+         "CAST(E.ENDERECO||COALESCE((', '||E.BAIRRO),E.BAIRRO) AS VARCHAR(255)) AS \"ENDERECO\", E.CEP, "
+         "E.FONE, E.FAX, E.EMAIL_EMPRESA FROM TABEMPRESA E INNER JOIN DESDIS D ON D.EMPRESA = E.EMPRESA "
+         "WHERE (D.EXTRA = 'N') AND (E.EMPRESA IN ({E})) ORDER BY 1"},
+        {"104",
+         "SELECT DISTINCT D.ORGAO, D.UNIDADE, U.NOME, E.TIPO_TCE, E.ADM FROM TABEMPRESA E "
+         "INNER JOIN DESDIS D ON D.EMPRESA = E.EMPRESA INNER JOIN TABUNIDADE U ON U.PODER = D.PODER "
+         "AND U.ORGAO = D.ORGAO AND U.UNIDADE = D.UNIDADE WHERE (D.EXTRA = 'N') AND (E.EMPRESA IN ({E})) "
+         "UNION SELECT 'AA', 'AA', C.CLNT1, '00', 'D' from CADCLI C ORDER BY 1, 2"},
+        {"200",
+         "SELECT (SELECT FIRST 1 PARAMORC.LEI FROM PARAMORC) AS \"NUM_LEI\", SUM(DESORC.DOTAC) AS VALOR, "
+         "(SELECT FIRST 1 PARAMORC.PERCE FROM PARAMORC) AS \"PERC\", (SELECT FIRST 1 PARAMORC.DTLEI FROM "
+         "PARAMORC) AS \"DTLEI\", (SELECT FIRST 1 PARAMORC.DTPUBLICACAO FROM PARAMORC) AS \"DTPUBLIC\" "
+         "FROM DESORC"},
+        {"201",
+         "SELECT RC.CODRE, RECTAB.NOMRE, CASE WHEN FGT.FONTIPO = '1' THEN '1' ELSE '2' END as GrupoFonte, "
+         "FG.FONGRUPOTCE as EspecFonte, TU.ORGAO, TU.UNIDADE, SUM(RC.TOTOR) AS TOTOR FROM RECORC RC "
+         "INNER JOIN RECTAB ON RECTAB.CODRE = RC.CODRE INNER JOIN TABEMPRESA ON TABEMPRESA.EMPRESA = "
+         "RC.EMPRESA LEFT JOIN FONGRUPO FG ON FG.FONGRUPO = RC.FONGRUPO LEFT JOIN FONGRUPOTIPO FGT ON "
+         "FGT.FONTIPO = FG.FONTIPO LEFT JOIN FONCODIGO FC ON FC.FONCODIGO = RC.FONCODIGO LEFT JOIN "
+         "TABUNIDADE TU ON CAST(TU.CODTCE AS INTEGER) = RC.EMPRESA WHERE TABEMPRESA.EMPRESA IN ({E}) "
+         "GROUP BY 1,2,3,4,5,6 "},
+        {"202",
+         "SELECT O.ORGAO, O.UNIDADE, O.CATEC, C.NOME, SUM(O.DOTAC) AS DOTAC FROM DESORC O LEFT JOIN "
+         "TABCATEC C ON C.CATEC = O.CATEC WHERE (O.EMPRESA IN ({E})) GROUP BY 1, 2, 3, 4 ORDER BY 1, 2"},
+        {"203",
+         "SELECT O.ORGAO, O.UNIDADE, O.FUNCAO, O.SUBFUNCAO, O.PROGRAMA, SUBSTRING(O.PROJATIV FROM 1 FOR 1) "
+         "AS PROJTIP, SUBSTRING(O.PROJATIV FROM 2 FOR 3) AS PROJATIV, O.ACAO, CASE WHEN O.ESFERA IN (10, 20) "
+         "THEN 'S' ELSE 'F' END AS ESFERA, A.NOME, COALESCE(A.INDICADOR, A.NOME) AS INDICADOR, "
+         "SUM(O.DOTAC) AS DOTAC FROM DESORC O LEFT JOIN TABCATEC C ON C.CATEC = O.CATEC LEFT JOIN "
+         "TABPROJATIV A ON A.PROJATIV = O.PROJATIV WHERE (O.EMPRESA IN ({E})) "
+         "GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 ORDER BY 1, 2"},
+        {"204",
+         "SELECT O.ORGAO, O.UNIDADE, O.FUNCAO, O.SUBFUNCAO, O.PROGRAMA, SUBSTRING(O.PROJATIV FROM 1 FOR 1) "
+         "AS PROJTIP, SUBSTRING(O.PROJATIV FROM 2 FOR 3) AS PROJATIV, O.ACAO, O.CATEC, CASE WHEN "
+         "FGT.FONTIPO = '1' THEN '1' ELSE '2' END as GrupoFonte, FG.FONGRUPOTCE as EspecFonte, "
+         "SUM(O.DOTAC) AS DOTAC FROM DESORC O LEFT JOIN TABCATEC C ON C.CATEC = O.CATEC LEFT JOIN "
+         "TABPROJATIV A ON A.PROJATIV = O.PROJATIV LEFT JOIN FONGRUPO FG ON FG.FONGRUPO = O.FONGRUPO "
+         "LEFT JOIN FONGRUPOTIPO FGT ON FGT.FONTIPO = FG.FONTIPO LEFT JOIN FONCODIGO FC ON FC.FONCODIGO = "
+         "O.FONCODIGO WHERE (O.EMPRESA IN ({E})) GROUP BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 ORDER BY 1, 2"},
         {"205", "SELECT DISTINCT A.PROGRAMA, A.NOME FROM TABPROGRAMA A INNER JOIN DESDIS D ON D.PROGRAMA = "
                 "A.PROGRAMA WHERE (D.EMPRESA IN ({E})) ORDER BY 1"},
     };
@@ -229,7 +252,8 @@ TEST_F(DemoDatabase, MonthlyRunStatementsFindRows) {
         "SUM(A.ORCADA_INICIAL) AS ORCADA_INICIAL, SUM(A.MES) AS MES, SUM(A.ATUAL) AS ATUAL, "
         "CAST(0 AS DOUBLE PRECISION) AS MES_ANULA, CAST(0 AS DOUBLE PRECISION) AS ATUAL_ANULA "
         "FROM RECEITA_NIVEL({DI},{DF}) A " +
-        revenueJoins + "WHERE (R.EXTRA = 'N') AND (E.EMPRESA IN ({E})) GROUP BY 1, 2, 3, 4, 5, 6 UNION ALL " + levels +
+        revenueJoins + "WHERE (R.EXTRA = 'N') AND (E.EMPRESA IN ({E})) GROUP BY 1, 2, 3, 4, 5, 6 UNION ALL " +
+        levels +
         "SUM(A.ORCADA_INICIAL) AS ORCADA_INICIAL, CAST(0 AS DOUBLE PRECISION) AS MES, "
         "CAST(0 AS DOUBLE PRECISION) AS ATUAL, SUM(A.MES) AS MES_ANULA, SUM(A.ATUAL) AS ATUAL_ANULA "
         "FROM RECEITA_NIVEL({DI},{DF}) A " +
@@ -237,10 +261,12 @@ TEST_F(DemoDatabase, MonthlyRunStatementsFindRows) {
         "WHERE (R.EXTRA = 'N') AND (A.MES < 0) AND (E.EMPRESA IN ({E})) GROUP BY 1, 2, 3, 4, 5, 6 "
         "HAVING SUM(A.ORCADA_INICIAL) > 0";
     const QString quadro = QStringLiteral(
-        "SELECT D.ORGAO, D.UNIDADE, E.EMPRESA, D.FUNCAO, D.SUBFUNCAO, D.PROGRAMA, D.PROJATIV, D.ACAO, D.CATEC, "
+        "SELECT D.ORGAO, D.UNIDADE, E.EMPRESA, D.FUNCAO, D.SUBFUNCAO, D.PROGRAMA, D.PROJATIV, D.ACAO, "
+        "D.CATEC, "
         "CASE WHEN FGT.FONTIPO = '1' THEN '1' ELSE '2' END as GrupoFonte, FC.FONCODIGOTCE as EspecFonte, "
         "SUM(D.DOTAC) AS \"DOTAC\" FROM DESDIS D INNER JOIN TABCATEC T ON T.CATEC = D.CATEC "
-        "INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA INNER JOIN TABPROJATIV P ON P.PROJATIV = D.PROJATIV "
+        "INNER JOIN TABEMPRESA E ON E.EMPRESA = D.EMPRESA INNER JOIN TABPROJATIV P ON P.PROJATIV = "
+        "D.PROJATIV "
         "LEFT JOIN FONGRUPO FG ON FG.FONGRUPO = D.FONGRUPO LEFT JOIN FONGRUPOTIPO FGT ON FGT.FONTIPO = "
         "FG.FONTIPO LEFT JOIN FONCODIGO FC ON FC.FONCODIGO = D.FONCODIGO WHERE (D.EXTRA = 'N') "
         "AND (D.EMPRESA IN ({E})) GROUP BY 1,2,3,4,5,6,7,8,9,10,11");
@@ -259,7 +285,8 @@ TEST_F(DemoDatabase, MonthlyRunStatementsFindRows) {
     const QString paidExtra = QStringLiteral(
         "COALESCE(( SELECT SUM(MA.VAPAG) FROM VIEWVAPAG MA LEFT JOIN DESDIS MB ON MB.FICHA = MA.FICHA "
         "LEFT JOIN TABEMPRESA ME ON ME.EMPRESA = MB.EMPRESA WHERE (MB.EXTRA = 'S') AND %1 "
-        "AND (ME.EMPRESA = E.EMPRESA) AND (SUBSTRING(MB.CODLO FROM 1 FOR 2) = SUBSTRING(B.CODLO FROM 1 FOR 2)) "
+        "AND (ME.EMPRESA = E.EMPRESA) AND (SUBSTRING(MB.CODLO FROM 1 FOR 2) = SUBSTRING(B.CODLO FROM 1 FOR "
+        "2)) "
         "AND (SUBSTRING(MB.CODLO FROM 3 FOR 2) = SUBSTRING(B.CODLO FROM 3 FOR 2)) "
         "AND COALESCE(MB.BALCO_TCE, MB.BALCO) = COALESCE(B.BALCO_TCE, B.BALCO) ), 0) ");
     const QString r304 =
@@ -269,28 +296,32 @@ TEST_F(DemoDatabase, MonthlyRunStatementsFindRows) {
         paidExtra.arg(QStringLiteral("(MA.DTPAG <= {DF})")) +
         "AS \"ACUMULADO\", D.ANO_RESTO FROM VIEWVAPAG A LEFT JOIN DESDIS B ON B.FICHA = A.FICHA "
         "LEFT JOIN EXTRA X ON X.EXTRA = B.FICHA LEFT JOIN TABEMPRESA E ON E.EMPRESA = B.EMPRESA "
-        "LEFT JOIN DESPES D ON D.PKEMP = A.PKEMP LEFT JOIN TRANSFENTIDADE F ON F.TRANSFENTIDADE=D.TRANSFENTIDADE "
+        "LEFT JOIN DESPES D ON D.PKEMP = A.PKEMP LEFT JOIN TRANSFENTIDADE F ON "
+        "F.TRANSFENTIDADE=D.TRANSFENTIDADE "
         "LEFT JOIN TABUNIDADE TU ON CAST(TU.CODTCE AS INTEGER) = B.EMPRESA WHERE (B.EXTRA = 'S') "
         "AND (A.DTPAG <= {DF}) AND (E.EMPRESA IN ({E})) GROUP BY 1,2,3,4,5, COALESCE(B.BALCO_TCE, B.BALCO), "
         "D.ANO_RESTO ORDER BY 1,2,5";
     const std::vector<std::pair<const char*, QString>> statements = {
         {"101", managers.arg(QString())},
-        {"106", QStringLiteral("SELECT C.ORGAO_TCE AS ORGAO, C.UNIDADE_TCE AS UNIDADE, C.BANCO, C.AGENCIA, C.CONTA, "
-                               "C.CONTAC, C.DTLAN, C.SALDOINICIAL, C.TIPO, C.BALCO, C.RECUR AS \"DESCRICAO\" "
-                               "FROM DESCON C LEFT JOIN VINGRUPO G ON G.VINGRUPO = C.VINGRUPO LEFT JOIN VINCODIGO V "
-                               "ON V.VINGRUPO = C.VINGRUPO AND V.VINCODIGO = C.VINCODIGO WHERE (C.SALDOINICIAL > 0) "
-                               "AND (C.EMPRESA IN ({E})) AND (C.BANCO <> '000') "
-                               "AND (C.DTLAN >= {DI} AND C.DTLAN <= {DF}) ")},
-        {"107", QStringLiteral("SELECT DISTINCT E.BALCO, E.BALCO_TCE, E.DESCRICAO, E.SALDO_INICIAL AS SALDO FROM "
-                               "EXTRA E LEFT JOIN DESDIS D ON D.FICHA_EXTRA = E.EXTRA AND D.EMPRESA = E.EMPRESA "
-                               "LEFT JOIN RECDIS R ON R.FICHA_EXTRA = E.EXTRA AND R.EMPRESA = E.EMPRESA "
-                               "WHERE R.EXTRA = 'S' AND D.EXTRA = 'S' ")},
-        {"108", QStringLiteral("SELECT DISTINCT T.ORGAO, T.UNIDADE, T.CODTCE AS \"UG\", T.NOME, T.LEI_NUMERO, "
-                               "EXTRACT(YEAR FROM T.DT_LEI) AS \"DT_LEI\" FROM TABUNIDADE T INNER JOIN DESDIS D ON "
-                               "D.PODER = T.PODER AND D.ORGAO = T.ORGAO AND D.UNIDADE = T.UNIDADE inner join "
-                               "TABPODER P ON P.PODER = D.PODER INNER JOIN TABORGAO B ON B.PODER = D.PODER AND "
-                               "B.ORGAO = D.ORGAO WHERE (D.EXTRA = 'N') AND (D.EMPRESA IN ({E})) AND (T.CODTCE IS "
-                               "NOT NULL AND T.CODTCE <> '') ORDER BY 3")},
+        {"106",
+         QStringLiteral("SELECT C.ORGAO_TCE AS ORGAO, C.UNIDADE_TCE AS UNIDADE, C.BANCO, C.AGENCIA, C.CONTA, "
+                        "C.CONTAC, C.DTLAN, C.SALDOINICIAL, C.TIPO, C.BALCO, C.RECUR AS \"DESCRICAO\" "
+                        "FROM DESCON C LEFT JOIN VINGRUPO G ON G.VINGRUPO = C.VINGRUPO LEFT JOIN VINCODIGO V "
+                        "ON V.VINGRUPO = C.VINGRUPO AND V.VINCODIGO = C.VINCODIGO WHERE (C.SALDOINICIAL > 0) "
+                        "AND (C.EMPRESA IN ({E})) AND (C.BANCO <> '000') "
+                        "AND (C.DTLAN >= {DI} AND C.DTLAN <= {DF}) ")},
+        {"107",
+         QStringLiteral("SELECT DISTINCT E.BALCO, E.BALCO_TCE, E.DESCRICAO, E.SALDO_INICIAL AS SALDO FROM "
+                        "EXTRA E LEFT JOIN DESDIS D ON D.FICHA_EXTRA = E.EXTRA AND D.EMPRESA = E.EMPRESA "
+                        "LEFT JOIN RECDIS R ON R.FICHA_EXTRA = E.EXTRA AND R.EMPRESA = E.EMPRESA "
+                        "WHERE R.EXTRA = 'S' AND D.EXTRA = 'S' ")},
+        {"108",
+         QStringLiteral("SELECT DISTINCT T.ORGAO, T.UNIDADE, T.CODTCE AS \"UG\", T.NOME, T.LEI_NUMERO, "
+                        "EXTRACT(YEAR FROM T.DT_LEI) AS \"DT_LEI\" FROM TABUNIDADE T INNER JOIN DESDIS D ON "
+                        "D.PODER = T.PODER AND D.ORGAO = T.ORGAO AND D.UNIDADE = T.UNIDADE inner join "
+                        "TABPODER P ON P.PODER = D.PODER INNER JOIN TABORGAO B ON B.PODER = D.PODER AND "
+                        "B.ORGAO = D.ORGAO WHERE (D.EXTRA = 'N') AND (D.EMPRESA IN ({E})) AND (T.CODTCE IS "
+                        "NOT NULL AND T.CODTCE <> '') ORDER BY 3")},
         {"109", managers.arg(QStringLiteral("AND (G.TIPO = '1')"))},
         {"301", r301},
         {"302", quadro},
@@ -316,18 +347,19 @@ TEST_F(DemoDatabase, MonthlyRunStatementsFindRows) {
         EXPECT_FALSE(r["ESPECFONTE"].toString().isEmpty());
         month += r["MES"].toDouble();
     }
-    const double receipts =
-        tx_->first(runSql(QStringLiteral("SELECT SUM(A.VAREC) FROM RECEIT A INNER JOIN RECDIS R ON R.FICHA = "
-                                         "A.FICHA INNER JOIN DESCON C ON C.CONTA = A.CONTA WHERE R.EXTRA = 'N' AND "
-                                         "R.EMPRESA IN ({E}) AND A.DTLAN >= {DI} AND A.DTLAN <= {DF}"),
-                          ents, di, df))[0]
-            .toDouble();
+    const double receipts = tx_->first(runSql(
+        QStringLiteral("SELECT SUM(A.VAREC) FROM RECEIT A INNER JOIN RECDIS R ON R.FICHA = "
+                       "A.FICHA INNER JOIN DESCON C ON C.CONTA = A.CONTA WHERE R.EXTRA = 'N' AND "
+                       "R.EMPRESA IN ({E}) AND A.DTLAN >= {DI} AND A.DTLAN <= {DF}"),
+        ents, di, df))[0]
+                                .toDouble();
     EXPECT_GT(month, 0);
     EXPECT_NEAR(month, receipts, 0.005);
     // The expense table has movements in the month: budget changes, commitments,
     // liquidations and payments of budget lines.
-    const QString moved = QStringLiteral("SELECT COUNT(*) FROM %1 INNER JOIN DESDIS D ON D.FICHA = %2 "
-                                         "WHERE D.EXTRA = 'N' AND D.EMPRESA IN (1,3) AND %3 BETWEEN %4 AND %5");
+    const QString moved =
+        QStringLiteral("SELECT COUNT(*) FROM %1 INNER JOIN DESDIS D ON D.FICHA = %2 "
+                       "WHERE D.EXTRA = 'N' AND D.EMPRESA IN (1,3) AND %3 BETWEEN %4 AND %5");
     EXPECT_GT(scalar(moved.arg("DESALD S", "S.FICHA", "S.DTLAN", di, df)), 0);
     // Every movement's decree is registered: the credit records, which join
     // the decrees, leave none out.
@@ -335,10 +367,12 @@ TEST_F(DemoDatabase, MonthlyRunStatementsFindRows) {
                      "WHERE C.DECRETO = S.DECRETO)"),
               0);
     EXPECT_GT(scalar(moved.arg("DESPES E", "E.FICHA", "E.DATAE", di, df)), 0);
-    EXPECT_GT(scalar(moved.arg("VIEWLIQ L INNER JOIN DESPES P ON P.PKEMP = L.PKEMP", "P.FICHA", "L.DATAE", di, df)),
-              0);
-    EXPECT_GT(scalar(moved.arg("DESSUB L INNER JOIN DESPES P ON P.PKEMP = L.PKEMP", "P.FICHA", "L.DTPAG", di, df)),
-              0);
+    EXPECT_GT(
+        scalar(moved.arg("VIEWLIQ L INNER JOIN DESPES P ON P.PKEMP = L.PKEMP", "P.FICHA", "L.DATAE", di, df)),
+        0);
+    EXPECT_GT(
+        scalar(moved.arg("DESSUB L INNER JOIN DESPES P ON P.PKEMP = L.PKEMP", "P.FICHA", "L.DTPAG", di, df)),
+        0);
 }
 
 TEST_F(DemoDatabase, AllowancesAndWorksAreRegistered) {
@@ -354,10 +388,11 @@ TEST_F(DemoDatabase, AllowancesAndWorksAreRegistered) {
     EXPECT_EQ(count("SELECT EXTRACT(MONTH FROM S.DTPAG) FROM TCMCE_DIARIA D INNER JOIN DESSUB S ON "
                     "S.PKEMP = D.PKEMP AND S.NUMLIQ = D.NUMSUB WHERE S.DTPAG IS NOT NULL GROUP BY 1"),
               12);
-    EXPECT_GT(count("SELECT D.PKEMP FROM TCMCE_DIARIA D INNER JOIN DESLIQ L ON L.PKEMP = D.PKEMP AND L.NUMSUB = "
-                    "D.NUMSUB INNER JOIN DESSUB S ON S.PKEMP = D.PKEMP AND S.NUMLIQ = D.NUMSUB WHERE "
-                    "L.DATAE < '01.03.2015' AND S.DTPAG BETWEEN '01.03.2015' AND '31.03.2015'"),
-              0);
+    EXPECT_GT(
+        count("SELECT D.PKEMP FROM TCMCE_DIARIA D INNER JOIN DESLIQ L ON L.PKEMP = D.PKEMP AND L.NUMSUB = "
+              "D.NUMSUB INNER JOIN DESSUB S ON S.PKEMP = D.PKEMP AND S.NUMLIQ = D.NUMSUB WHERE "
+              "L.DATAE < '01.03.2015' AND S.DTPAG BETWEEN '01.03.2015' AND '31.03.2015'"),
+        0);
     // Every work of a works contract is registered under its number, the
     // services under numbers of their own in the host's works table; the
     // commitments of their contracts are linked to them.
@@ -377,8 +412,9 @@ TEST_F(DemoDatabase, AssetRegisterHasTheOpeningInventoryAndMonthlyMovements) {
     // The consolidated Prefeitura's assets: incorporations up to the end of
     // January (the opening inventory) and incorporations, revaluations and
     // write-offs in March, each destination with its person in charge.
-    const QString moves = QStringLiteral("SELECT COUNT(*) FROM PT_MOVBEM M INNER JOIN PT_CADPAT P ON P.CODIGO_PAT = "
-                                         "M.CODIGO_PAT_MOV WHERE P.EMPRESA_PAT IN (1,3) AND M.TIPO_MOV IN (%1) AND %2");
+    const QString moves =
+        QStringLiteral("SELECT COUNT(*) FROM PT_MOVBEM M INNER JOIN PT_CADPAT P ON P.CODIGO_PAT = "
+                       "M.CODIGO_PAT_MOV WHERE P.EMPRESA_PAT IN (1,3) AND M.TIPO_MOV IN (%1) AND %2");
     EXPECT_GT(scalar(moves.arg("'A'", "M.DATA_MOV < '01.01.2015'")), 0);
     EXPECT_GT(scalar(moves.arg("'A'", "M.DATA_MOV BETWEEN '01.01.2015' AND '31.01.2015'")), 0);
     EXPECT_GT(scalar(moves.arg("'A'", "M.DATA_MOV BETWEEN '01.03.2015' AND '31.03.2015'")), 0);

@@ -11,7 +11,8 @@ namespace {
 
 const char* kTable =
     "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME_NONE VARCHAR(40) CHARACTER SET NONE, "
-    "NOME VARCHAR(40), FIXO CHAR(5), VALOR NUMERIC(15,2), TAXA NUMERIC(9,4), QTD DOUBLE PRECISION, DATA DATE, "
+    "NOME VARCHAR(40), FIXO CHAR(5), VALOR NUMERIC(15,2), TAXA NUMERIC(9,4), QTD DOUBLE PRECISION, DATA "
+    "DATE, "
     "HORA TIME, MOMENTO TIMESTAMP, OBS BLOB SUB_TYPE TEXT, GRANDE BIGINT)";
 
 const QString kAccented = QStringLiteral("Secretaria de Saúde – Ação “São João”");
@@ -19,11 +20,13 @@ const QString kAccented = QStringLiteral("Secretaria de Saúde – Ação “Sã
 void createSample(Connection& c) {
     c.executeImmediate(QString::fromLatin1(kTable));
     Transaction tx = c.begin();
-    tx.execute(QStringLiteral("INSERT INTO T (ID, NOME_NONE, NOME, FIXO, VALOR, TAXA, QTD, DATA, HORA, MOMENTO, OBS, GRANDE) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {1, kAccented, kAccented, QStringLiteral("AB"), Decimal(123456, 2), Decimal(-5, 4), 2.5,
-                QDate(2015, 2, 28), QTime(13, 45, 10), QDateTime(QDate(2015, 12, 31), QTime(23, 59, 59)),
-                QString(kAccented).repeated(2000), qint64(9007199254740993LL)});
+    tx.execute(
+        QStringLiteral(
+            "INSERT INTO T (ID, NOME_NONE, NOME, FIXO, VALOR, TAXA, QTD, DATA, HORA, MOMENTO, OBS, GRANDE) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {1, kAccented, kAccented, QStringLiteral("AB"), Decimal(123456, 2), Decimal(-5, 4), 2.5,
+         QDate(2015, 2, 28), QTime(13, 45, 10), QDateTime(QDate(2015, 12, 31), QTime(23, 59, 59)),
+         QString(kAccented).repeated(2000), qint64(9007199254740993LL)});
     tx.execute(QStringLiteral("INSERT INTO T (ID) VALUES (?)"), {2});
     tx.commit();
 }
@@ -47,7 +50,8 @@ void checkRoundTrip(Connection& c) {
     EXPECT_EQ(r["OBS"].toString(), QString(kAccented).repeated(2000)) << "text blob longer than one segment";
     EXPECT_EQ(r["GRANDE"].toInt(), 9007199254740993LL);
     const Row& n = rs[1];
-    for (const char* col : {"NOME", "VALOR", "DATA", "OBS", "HORA"}) EXPECT_TRUE(n[col].isNull()) << col;
+    for (const char* col : {"NOME", "VALOR", "DATA", "OBS", "HORA"})
+        EXPECT_TRUE(n[col].isNull()) << col;
     EXPECT_FALSE(n["DATA"].toDate().isValid());
     EXPECT_TRUE(n["VALOR"].toDecimal().isZero());
 
@@ -56,8 +60,8 @@ void checkRoundTrip(Connection& c) {
     EXPECT_EQ(tx.query(QStringLiteral("SELECT ID FROM T WHERE NOME = ?"), {hostile}).size(), 0);
     EXPECT_EQ(tx.first(QStringLiteral("SELECT ID FROM T WHERE NOME = ?"), {kAccented})[0].toInt(), 1);
     // A text compared with a number and a date: the engine converts.
-    EXPECT_EQ(tx.query(QStringLiteral("SELECT ID FROM T WHERE ID = ? AND DATA = ?"), {QStringLiteral("1"),
-                                                                                     QStringLiteral("28.02.2015")})
+    EXPECT_EQ(tx.query(QStringLiteral("SELECT ID FROM T WHERE ID = ? AND DATA = ?"),
+                       {QStringLiteral("1"), QStringLiteral("28.02.2015")})
                   .size(),
               1);
     EXPECT_EQ(tx.query(QStringLiteral("SELECT ID FROM T WHERE VALOR = ?"), {Decimal(1234560, 3)}).size(), 1);
@@ -87,7 +91,8 @@ TEST(Firebird, ServerRoundTripAsModuleUser) {
     checkRoundTrip(*c);
     // The module user can write where it was granted.
     Transaction tx = c->begin();
-    EXPECT_EQ(tx.execute(QStringLiteral("UPDATE T SET NOME = ? WHERE ID = ?"), {QStringLiteral("Câmara"), 2}), 1);
+    EXPECT_EQ(tx.execute(QStringLiteral("UPDATE T SET NOME = ? WHERE ID = ?"), {QStringLiteral("Câmara"), 2}),
+              1);
     tx.commit();
 
     ConnectionParams bad = p;
@@ -115,7 +120,8 @@ TEST(Firebird, ErrorsCarryFirebirdText) {
         t2.execute(QStringLiteral("INSERT INTO U VALUES (?)"), {1});
         FAIL() << "expected a key violation";
     } catch (const DbError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("PRIMARY or UNIQUE KEY"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("PRIMARY or UNIQUE KEY")))
+            << e.message().toStdString();
     }
     EXPECT_THROW(t2.execute(QStringLiteral("INSERT INTO U VALUES (?)"), {}), DbError) << "missing parameter";
     QString err;
@@ -136,8 +142,10 @@ TEST(Firebird, ReadCommittedSeesCommitsSnapshotDoesNot) {
         w.commit();
     }
     EXPECT_EQ(rc.query(QStringLiteral("SELECT * FROM U")).size(), 1);
-    EXPECT_EQ(snap.query(QStringLiteral("SELECT * FROM U")).size(), 0) << "a run reads one consistent snapshot";
-    EXPECT_THROW(snap.execute(QStringLiteral("INSERT INTO U VALUES (?)"), {8}), DbError) << "snapshot is read-only";
+    EXPECT_EQ(snap.query(QStringLiteral("SELECT * FROM U")).size(), 0)
+        << "a run reads one consistent snapshot";
+    EXPECT_THROW(snap.execute(QStringLiteral("INSERT INTO U VALUES (?)"), {8}), DbError)
+        << "snapshot is read-only";
 }
 
 TEST(Firebird, StatementsAreCountedAndReused) {
@@ -146,7 +154,8 @@ TEST(Firebird, StatementsAreCountedAndReused) {
     c->executeImmediate(QStringLiteral("CREATE TABLE U (ID INTEGER)"));
     c->resetStatementCount();
     Transaction tx = c->begin();
-    for (int i = 0; i < 5; ++i) tx.execute(QStringLiteral("INSERT INTO U VALUES (?)"), {i});
+    for (int i = 0; i < 5; ++i)
+        tx.execute(QStringLiteral("INSERT INTO U VALUES (?)"), {i});
     int seen = 0;
     tx.forEach(QStringLiteral("SELECT ID FROM U ORDER BY ID"), {}, [&](const Row& r) {
         EXPECT_EQ(r[0].toInt(), seen);
@@ -157,14 +166,14 @@ TEST(Firebird, StatementsAreCountedAndReused) {
 }
 
 TEST(SqlScript, SplitsStatementsCommentsQuotesAndTerminators) {
-    const QString script = QStringLiteral(
-        "-- a comment; not a statement\n"
-        "CREATE TABLE A (X VARCHAR(5) DEFAULT 'a;b');\n"
-        "/* block ; comment */ INSERT INTO A VALUES ('it''s;');\n"
-        "/* before */ SET TERM ^ ;\n"
-        "CREATE PROCEDURE P RETURNS (X INTEGER) AS BEGIN X = 1; SUSPEND; END^\n"
-        "SET TERM ; ^\n"
-        "COMMENT ON TABLE A IS 'x';\n");
+    const QString script =
+        QStringLiteral("-- a comment; not a statement\n"
+                       "CREATE TABLE A (X VARCHAR(5) DEFAULT 'a;b');\n"
+                       "/* block ; comment */ INSERT INTO A VALUES ('it''s;');\n"
+                       "/* before */ SET TERM ^ ;\n"
+                       "CREATE PROCEDURE P RETURNS (X INTEGER) AS BEGIN X = 1; SUSPEND; END^\n"
+                       "SET TERM ; ^\n"
+                       "COMMENT ON TABLE A IS 'x';\n");
     const QStringList parts = db::splitSqlScript(script);
     ASSERT_EQ(parts.size(), 4) << parts.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(parts[0], QStringLiteral("CREATE TABLE A (X VARCHAR(5) DEFAULT 'a;b')"));

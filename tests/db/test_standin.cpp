@@ -22,15 +22,18 @@ TEST(StandIn, HasEveryHostObjectAndModuleTable) {
     auto c = db::Connection::open(test::embeddedAdmin(o.path));
     db::Transaction tx = c->begin(db::TxKind::Snapshot);
     const QStringList relations = db::relationNames(tx);
-    const QStringList host = {"CADCLI",   "TABEMPRESA", "TABPODER",   "TABORGAO",   "TABUNIDADE", "DESDIS",
-                              "DESPES",   "DESSUB",     "DESALD",     "RECEIT",     "RECDIS",     "DESCON",
-                              "EXTRA",    "FONGRUPO",   "CONDIA_TCE", "VIEWLIQ",    "VIEWVAPAG",  "VIEWLIQ_ITEM",
-                              "CADLIC",   "CONTRATOS",  "PT_CADPAT",  "PT_MOVBEM",  "NOTA",       "DESFOR"};
-    for (const QString& t : host) EXPECT_TRUE(relations.contains(t)) << t.toStdString();
-    for (const db::TableDdl& t : db::moduleTableDdl()) EXPECT_TRUE(relations.contains(t.name)) << t.name.toStdString();
+    const QStringList host = {"CADCLI", "TABEMPRESA", "TABPODER",   "TABORGAO",  "TABUNIDADE", "DESDIS",
+                              "DESPES", "DESSUB",     "DESALD",     "RECEIT",    "RECDIS",     "DESCON",
+                              "EXTRA",  "FONGRUPO",   "CONDIA_TCE", "VIEWLIQ",   "VIEWVAPAG",  "VIEWLIQ_ITEM",
+                              "CADLIC", "CONTRATOS",  "PT_CADPAT",  "PT_MOVBEM", "NOTA",       "DESFOR"};
+    for (const QString& t : host)
+        EXPECT_TRUE(relations.contains(t)) << t.toStdString();
+    for (const db::TableDdl& t : db::moduleTableDdl())
+        EXPECT_TRUE(relations.contains(t.name)) << t.name.toStdString();
     EXPECT_GE(db::moduleTableDdl().size(), 22u);
     const QStringList procs = db::procedureNames(tx);
-    for (const char* p : {"RECEITA_NIVEL", "SITUACAO", "VIEWVAPAG_ORDPG"}) EXPECT_TRUE(procs.contains(p)) << p;
+    for (const char* p : {"RECEITA_NIVEL", "SITUACAO", "VIEWVAPAG_ORDPG"})
+        EXPECT_TRUE(procs.contains(p)) << p;
     EXPECT_TRUE(db::missingModuleTables(tx).isEmpty());
 }
 

@@ -45,6 +45,6 @@ TEST(CliAmbiente, MensagensDoAnalisadorDeOpcoesEmIngles) {
             {QStringLiteral("init-db"), QStringLiteral("--nao-existe")});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 1);
-    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError())
-                    .contains(QStringLiteral("Unknown option 'nao-existe'")));
+    EXPECT_TRUE(
+        QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Unknown option 'nao-existe'")));
 }

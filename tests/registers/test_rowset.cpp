@@ -404,7 +404,7 @@ TEST(RowSet, DeclaracoesConferemComOBanco) {
     std::vector<TableDefinition> tabelas = {gestorTable(),         responsavelTable(),   orgaoSimTable(),
                                             unidadeReceitaTable(), gradePoder(),         gradeUOrcamentaria(),
                                             gradeUnidade(),        gradeContaCorrente(), gradeExtra(),
-                                            gradeFonteRecurso(),     obraTable(),          diariaTable()};
+                                            gradeFonteRecurso(),   obraTable(),          diariaTable()};
     for (RegistroRpps r : registrosRpps())
         tabelas.push_back(definicaoRpps(r).tabela);
     for (const TableDefinition& t : tabelas) {
