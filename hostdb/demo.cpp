@@ -218,12 +218,24 @@ struct Transfer {
     qint64 value;
 };
 
+// The demo municipality of a court code: São Tomé do Sertão is 057; another
+// code gets a name of its own and other draws (a second client of a firm).
+QString cityOf(int municipality) {
+    static const char* const others[] = {"SANTA LUZIA DO BOQUEIRÃO", "NOVA ESPERANÇA DO ARARIPE",
+                                         "BOA VISTA DO JAGUARIBE", "SÃO JOSÉ DAS PEDRAS"};
+    return municipality == kDemoMunicipality ? u("SÃO TOMÉ DO SERTÃO") : u(others[municipality % 4]);
+}
+std::uint32_t municipalitySeed(int municipality) {
+    return municipality == kDemoMunicipality ? 0u : std::uint32_t(municipality) * 2246822519u;
+}
+
 class Builder {
   public:
-    Builder(int year, int scale)
-        : rng_(std::uint32_t(year) * 2654435761u ^ (std::uint32_t(scale) * 40503u + 0x5EEDu)),
+    Builder(int year, int scale, int municipality)
+        : rng_(std::uint32_t(year) * 2654435761u ^ (std::uint32_t(scale) * 40503u + 0x5EEDu) ^
+               municipalitySeed(municipality)),
           allowanceRng_(std::uint32_t(year) * 2246822519u ^ (std::uint32_t(scale) * 3266489917u + 0xD1A5u)),
-          year_(year), scale_(scale) {}
+          year_(year), scale_(scale), municipality_(municipality), cidade_(cityOf(municipality)) {}
 
     void build();
     void write(db::Transaction& tx);
@@ -277,6 +289,8 @@ class Builder {
     Rng allowanceRng_; // the daily allowances' draws
     int year_;
     int scale_;
+    int municipality_; // court code (TABEMPRESA.CODMUNTCE)
+    QString cidade_;
     std::set<qint64> usedCpf_, usedCnpj_;
     std::set<QString> usedSupplierNames_;
 
@@ -375,9 +389,8 @@ void Builder::makeSuppliers() {
     rfb_ = addSupplier(u("SECRETARIA DA RECEITA FEDERAL DO BRASIL"), newCnpj(), true, 1);
     caixaBank_ = addSupplier(u("CAIXA ECONÔMICA FEDERAL"), newCnpj(), true, 1);
     bancoBrasil_ = addSupplier(u("BANCO DO BRASIL S.A."), newCnpj(), true, 1);
-    camaraCreditor_ = addSupplier(u("CÂMARA MUNICIPAL DE SÃO TOMÉ DO SERTÃO"), cnpj_[kCamara], true, 0);
-    prefeituraPayer_ =
-        addSupplier(u("PREFEITURA MUNICIPAL DE SÃO TOMÉ DO SERTÃO"), cnpj_[kPrefeitura], true, 0);
+    camaraCreditor_ = addSupplier(u("CÂMARA MUNICIPAL DE ") + cidade_, cnpj_[kCamara], true, 0);
+    prefeituraPayer_ = addSupplier(u("PREFEITURA MUNICIPAL DE ") + cidade_, cnpj_[kPrefeitura], true, 0);
     payers_[Payer::Uniao] = addSupplier(u("SECRETARIA DO TESOURO NACIONAL"), newCnpj(), true, 1);
     payers_[Payer::Estado] = addSupplier(u("GOVERNO DO ESTADO DO CEARÁ"), newCnpj(), true, 1);
     payers_[Payer::Fns] = addSupplier(u("FUNDO NACIONAL DE SAÚDE"), newCnpj(), true, 1);
@@ -1653,7 +1666,10 @@ QString accessKey(QDate d, const QString& cnpj, int number, int code) {
 
 // Municipality, entities, bodies and units.
 void Builder::writeEntities(db::Transaction& tx) {
-    const QString cidade = u("SÃO TOMÉ DO SERTÃO");
+    const QString& cidade = cidade_;
+    const QString mail = municipality_ == kDemoMunicipality
+                             ? QStringLiteral("@saotome.ce.gov.br")
+                             : QStringLiteral("@m%1.ce.gov.br").arg(municipality_, 3, 10, QLatin1Char('0'));
     const QString cep = QStringLiteral("62960-000");
     const QString endereco = u("RUA CORONEL ANTÔNIO BEZERRA, 120");
     const Person& finance = units_[2].officer;
@@ -1666,8 +1682,8 @@ void Builder::writeEntities(db::Transaction& tx) {
     const QString op =
         QStringLiteral("INSERT INTO ORGAO_PRESTACAO (CODIGO_ORG, NOME, CNPJ, CODMUNTCE) VALUES (?,?,?,?)");
     tx.execute(op, {QStringLiteral("01"), u("MUNICÍPIO DE ") + cidade + u(" - PODER EXECUTIVO"),
-                    cnpj_[kPrefeitura], 57});
-    tx.execute(op, {QStringLiteral("02"), u("CÂMARA MUNICIPAL DE ") + cidade, cnpj_[kCamara], 57});
+                    cnpj_[kPrefeitura], municipality_});
+    tx.execute(op, {QStringLiteral("02"), u("CÂMARA MUNICIPAL DE ") + cidade, cnpj_[kCamara], municipality_});
 
     struct EntityRow {
         int empresa;
@@ -1678,13 +1694,12 @@ void Builder::writeEntities(db::Transaction& tx) {
     };
     const EntityRow entities[] = {
         {kPrefeitura, u("PREFEITURA MUNICIPAL DE ") + cidade, 1, 0, QStringLiteral("02"),
-         QStringLiteral("01"), QStringLiteral("pm@saotome.ce.gov.br"), QStringLiteral("(88) 3411-0000"),
+         QStringLiteral("01"), QStringLiteral("pm") + mail, QStringLiteral("(88) 3411-0000"),
          QStringLiteral("(88) 3411-0001"), mayor_, finance},
         {kCamara, u("CÂMARA MUNICIPAL DE ") + cidade, 2, 2, QStringLiteral("01"), QStringLiteral("02"),
-         QStringLiteral("cm@saotome.ce.gov.br"), QStringLiteral("(88) 3411-0200"), QString(), president_,
-         president_},
+         QStringLiteral("cm") + mail, QStringLiteral("(88) 3411-0200"), QString(), president_, president_},
         {kFundoSaude, u("FUNDO MUNICIPAL DE SAÚDE DE ") + cidade, 3, 4, QStringLiteral("02"),
-         QStringLiteral("01"), QStringLiteral("fs@saotome.ce.gov.br"), QStringLiteral("(88) 3411-0300"),
+         QStringLiteral("01"), QStringLiteral("fs") + mail, QStringLiteral("(88) 3411-0300"),
          QStringLiteral("(88) 3411-0301"), healthSecretary_, healthSecretary_},
     };
     for (const EntityRow& e : entities)
@@ -1692,7 +1707,7 @@ void Builder::writeEntities(db::Transaction& tx) {
             QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, TIPO, TIPO_TCE, ADM, CODMUNTCE, CGC, "
                            "ENDERECO, BAIRRO, CEP, FONE, FAX, EMAIL_EMPRESA, PODER, CODIGO_ORG, CPF_AUTORID, "
                            "CPF_ORDENA, NOME_ORDENA) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-            {e.empresa, e.nome, e.tipo, e.tipoTce, QStringLiteral("D"), 57, cnpj_[e.empresa],
+            {e.empresa, e.nome, e.tipo, e.tipoTce, QStringLiteral("D"), municipality_, cnpj_[e.empresa],
              e.empresa == kCamara ? u("RUA PADRE CÍCERO, 45") : endereco, u("CENTRO"), cep, e.fone,
              text(e.fax), e.email, e.poder, e.org, e.authorizing.cpf, e.ordering.cpf, e.ordering.nome});
 
@@ -2137,8 +2152,8 @@ void Builder::write(db::Transaction& tx) {
 
 } // namespace
 
-void fillDemo(db::Connection& conn, int year, int scale) {
-    Builder b(year, std::max(1, scale));
+void fillDemo(db::Connection& conn, int year, int scale, int municipality) {
+    Builder b(year, std::max(1, scale), municipality);
     b.build();
     db::Transaction tx = conn.begin();
     b.write(tx);

@@ -54,7 +54,7 @@ void createStandIn(const StandInOptions& o) {
         try {
             loadHostSchema(*conn);
             db::ensureModuleTables(*conn);
-            if (o.demo) fillDemo(*conn, o.year, std::max(1, o.scale));
+            if (o.demo) fillDemo(*conn, o.year, std::max(1, o.scale), o.municipality);
         } catch (...) {
             try {
                 conn->dropDatabase();

@@ -10,11 +10,17 @@ class Connection;
 
 namespace velm::hostdb {
 
+// The court code of the demo municipality, São Tomé do Sertão.
+inline constexpr int kDemoMunicipality = 57;
+
 struct StandInOptions {
     QString path;    // database file to create (embedded engine)
     int year = 2015; // exercise year of the data
     bool demo = false;
     int scale = 1; // volume multiplier of the demo data
+    // Court code of the demo municipality; another than 057 gives another
+    // name and other draws.
+    int municipality = kDemoMunicipality;
     bool replace = false;
 };
 
@@ -26,7 +32,8 @@ void createStandIn(const StandInOptions& options);
 // Runs the host schema script on an empty database.
 void loadHostSchema(velm::db::Connection& conn);
 
-// Fills a municipality's year of data (deterministic for given year/scale).
-void fillDemo(velm::db::Connection& conn, int year, int scale);
+// Fills a municipality's year of data (deterministic for given year, scale
+// and municipality).
+void fillDemo(velm::db::Connection& conn, int year, int scale, int municipality = kDemoMunicipality);
 
 } // namespace velm::hostdb

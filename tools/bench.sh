@@ -39,3 +39,38 @@ for n in "${SCALES[@]}"; do
     "$SIM" bench-annex --database "$db" --reference "$MONTH" --grouped-only
   fi
 done
+
+# Batch: the twelve months of the scale-5 demo as one plan through the
+# loopback server that ./velm bench starts, one job at a time and two at a
+# time; the ratio is what parallel jobs gain on this machine. Both batches
+# must give the same files. VELM_BENCH_BATCH=0 leaves it out.
+if [[ -n "${VELM_BENCH_SERVER:-}" && "${VELM_BENCH_BATCH:-1}" != 0 ]]; then
+  db="$DIR/scale5.fdb"
+  if [[ ! -f "$db" ]]; then
+    echo "== creating the demo at scale 5"
+    "$SIM" init-db --database "$db" --year "$YEAR" --demo --scale 5
+  fi
+  echo
+  echo "== batch: the 12 months of the scale-5 demo through the server $VELM_BENCH_SERVER"
+  declare -A wall
+  for jobs in 1 2; do
+    out="$DIR/batch-j$jobs"; rm -rf "$out"; mkdir -p "$out"
+    printf 'database;municipality;entity;party;reference;output\n%s:%s;057;1;PR;01-12;saida\n' \
+      "$VELM_BENCH_SERVER" "$db" > "$out/plan.csv"
+    set +e
+    /usr/bin/time -o "$out/time.txt" -f "%e" \
+      "$SIM" batch "$out/plan.csv" --jobs "$jobs" --json "$out/batch.json" >"$out/summary.txt" 2>"$out/progress.txt"
+    rc=$?
+    set -e
+    wall[$jobs]=$(tail -1 "$out/time.txt")
+    printf -- '--jobs %s: wall %s s, exit code %s; %s\n' "$jobs" "${wall[$jobs]}" "$rc" "$(grep -m1 ' jobs: ' "$out/summary.txt")"
+  done
+  awk -v a="${wall[1]}" -v b="${wall[2]}" 'BEGIN { if (b > 0) printf "speed-up of --jobs 2: %.2f x\n", a / b }'
+  if diff -rq -x .geracao.lock "$DIR/batch-j1/saida" "$DIR/batch-j2/saida" >/dev/null; then
+    echo "same files: yes"
+  else
+    echo "same files: NO"
+  fi
+  echo "job seconds (--jobs 2):"
+  sed -n '/^job /,/^$/p' "$DIR/batch-j2/summary.txt" | awk '{ print "  " $0 }'
+fi

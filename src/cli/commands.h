@@ -20,6 +20,7 @@ int generate(const QStringList& args);
 int importManagers(const QStringList& args);
 int courtTable(const QStringList& args);
 int benchAnnex(const QStringList& args);
+int batch(const QStringList& args);
 
 // Prints one line on stderr.
 void fail(const QString& message);
@@ -36,5 +37,8 @@ QString commandHelp(const QCommandLineParser& p, const QString& command, const Q
 // with the process, its unfinished file removed); any other command ends at
 // once with 128 + the signal number.
 void onStopSignal(int signo);
+// While set, a stop signal only raises the stop request: the command reads
+// it (interrupt::requested()) and ends its own way (batch).
+void setStopSignalsPolled(bool polled);
 
 } // namespace velm::cli

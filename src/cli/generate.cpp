@@ -125,7 +125,8 @@ void CliHost::statusRowChanged(int, const StatusRow& row) {
         err() << "  " << row.arquivo << "  linhas: " << (row.linhas.isEmpty() ? "-" : row.linhas) << Qt::endl;
 }
 
-std::optional<GenerateOptions> parseGenerateOptions(const QStringList& args, int* exitCode) {
+std::optional<GenerateOptions> parseGenerateOptions(const QStringList& args, int* exitCode,
+                                                    OptionRefusal* refusal) {
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral(
         "Produces the SIM files of one submission.\n\n"
@@ -166,10 +167,15 @@ std::optional<GenerateOptions> parseGenerateOptions(const QStringList& args, int
     p.addHelpOption();
 
     QString jsonPath;
-    auto refuse = [&](const QString& why) {
+    // `option`: the option at fault, when one is.
+    auto refuse = [&](const QString& why, const QString& option = {}) {
+        *exitCode = kRefused;
+        if (refusal) {
+            *refusal = {option, why};
+            return std::nullopt;
+        }
         fail(why);
         if (!jsonPath.isEmpty()) writeShortReport(jsonPath, Outcome::Refused, why);
-        *exitCode = kRefused;
         return std::nullopt;
     };
     const bool parsed = p.parse(args);
@@ -188,12 +194,12 @@ std::optional<GenerateOptions> parseGenerateOptions(const QStringList& args, int
     // A value given blank is a mistake, never "the default".
     for (const QString& name : valued)
         if (p.isSet(name) && p.value(name).trimmed().isEmpty())
-            return refuse(QStringLiteral("empty value for --") + name);
+            return refuse(QStringLiteral("empty value for --") + name, name);
 
     const bool hasProgram = given("program-dir");
     const bool hasDatabase = given("database");
     if (hasProgram == hasDatabase) return refuse(QStringLiteral("give either --program-dir or --database"));
-    if (!given("output")) return refuse(QStringLiteral("--output DIR is required"));
+    if (!given("output")) return refuse(QStringLiteral("--output DIR is required"), QStringLiteral("output"));
 
     static const QRegularExpression threeDigits(QStringLiteral("^[0-9]{3}$"));
     static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
@@ -207,17 +213,19 @@ std::optional<GenerateOptions> parseGenerateOptions(const QStringList& args, int
     // code and TABEMPRESA.EMPRESA can be.
     if (given("municipality") && !threeDigits.match(val("municipality")).hasMatch())
         return refuse(QStringLiteral("invalid --municipality: ") + val("municipality") +
-                      QStringLiteral(" (the court's code, exactly 3 digits, e.g. 057)"));
+                          QStringLiteral(" (the court's code, exactly 3 digits, e.g. 057)"),
+                      QStringLiteral("municipality"));
     rp.municipio = val("municipality");
     if (given("entity") && !number.match(val("entity")).hasMatch())
-        return refuse(QStringLiteral("invalid --entity: ") + val("entity") +
-                      QStringLiteral(" (digits only)"));
+        return refuse(QStringLiteral("invalid --entity: ") + val("entity") + QStringLiteral(" (digits only)"),
+                      QStringLiteral("entity"));
     rp.empresa = val("entity");
     rp.referencia = -1;
     if (given("reference")) {
         const QString ref = val("reference");
         const int m = month.match(ref).hasMatch() ? ref.toInt() : -1;
-        if (m < 0 || m > 12) return refuse(QStringLiteral("invalid --reference: ") + ref);
+        if (m < 0 || m > 12)
+            return refuse(QStringLiteral("invalid --reference: ") + ref, QStringLiteral("reference"));
         rp.referencia = m;
     }
     rp.responsavel = -1;
@@ -225,7 +233,8 @@ std::optional<GenerateOptions> parseGenerateOptions(const QStringList& args, int
         const QString party = val("party").toUpper();
         for (int i = 0; i < responsavelItems().size(); ++i)
             if (responsavelItems()[i].left(2) == party) rp.responsavel = i;
-        if (rp.responsavel < 0) return refuse(QStringLiteral("invalid --party: ") + val("party"));
+        if (rp.responsavel < 0)
+            return refuse(QStringLiteral("invalid --party: ") + val("party"), QStringLiteral("party"));
     }
     rp.tipoEnvio = 0;
     if (given("type")) {
@@ -233,7 +242,8 @@ std::optional<GenerateOptions> parseGenerateOptions(const QStringList& args, int
         rp.tipoEnvio = -1;
         for (int i = 0; i < tipoEnvioItems().size(); ++i)
             if (tipoEnvioItems()[i].left(1) == type) rp.tipoEnvio = i;
-        if (rp.tipoEnvio < 0) return refuse(QStringLiteral("invalid --type: ") + val("type"));
+        if (rp.tipoEnvio < 0)
+            return refuse(QStringLiteral("invalid --type: ") + val("type"), QStringLiteral("type"));
     }
     rp.consolidar = !given("no-consolidate");
     rp.zipar = given("zip");
@@ -241,7 +251,8 @@ std::optional<GenerateOptions> parseGenerateOptions(const QStringList& args, int
         int year = 0;
         if (!parseYear(val("year"), &year))
             return refuse(QStringLiteral("invalid --year: ") + val("year") +
-                          QStringLiteral(" (4 digits, 1990..2100)"));
+                              QStringLiteral(" (4 digits, 1990..2100)"),
+                          QStringLiteral("year"));
         rp.exercicio = QString::number(year);
     }
 
@@ -250,10 +261,12 @@ std::optional<GenerateOptions> parseGenerateOptions(const QStringList& args, int
         const QStringList list = val("groups").split(QLatin1Char(','), Qt::SkipEmptyParts);
         for (const QString& g : list) {
             const QString up = g.trimmed().toUpper().remove(QLatin1Char('.'));
-            if (!sim::findRecordGroup(up)) return refuse(QStringLiteral("unknown group: ") + g);
+            if (!sim::findRecordGroup(up))
+                return refuse(QStringLiteral("unknown group: ") + g, QStringLiteral("groups"));
             rp.grupos.insert(up);
         }
-        if (rp.grupos.isEmpty()) return refuse(QStringLiteral("--groups names no group"));
+        if (rp.grupos.isEmpty())
+            return refuse(QStringLiteral("--groups names no group"), QStringLiteral("groups"));
     } else {
         for (const QString& g : sim::groupsTickedBy(rp.referencia == 0))
             rp.grupos.insert(g);
@@ -262,14 +275,15 @@ std::optional<GenerateOptions> parseGenerateOptions(const QStringList& args, int
         QSet<QString> wanted;
         for (const QString& f : val("files").split(QLatin1Char(','), Qt::SkipEmptyParts))
             if (!f.trimmed().isEmpty()) wanted.insert(f.trimmed().toUpper());
-        if (wanted.isEmpty()) return refuse(QStringLiteral("--files names no file"));
+        if (wanted.isEmpty()) return refuse(QStringLiteral("--files names no file"), QStringLiteral("files"));
         QSet<QString> known;
         for (const auto& row : sim::catalogueRows()) {
             known.insert(row.arquivo);
             if (!wanted.contains(row.arquivo)) rp.desmarcados.insert(row.codigo);
         }
         for (const QString& w : wanted)
-            if (!known.contains(w)) return refuse(QStringLiteral("unknown file: ") + w);
+            if (!known.contains(w))
+                return refuse(QStringLiteral("unknown file: ") + w, QStringLiteral("files"));
     }
 
     // Where the saved datasets go.
@@ -289,6 +303,22 @@ std::optional<GenerateOptions> parseGenerateOptions(const QStringList& args, int
     o.jsonPath = jsonPath;
     if (given("print-dir")) o.printDir = QDir(val("print-dir")).absolutePath();
     return o;
+}
+
+std::optional<DatabaseTarget> databaseTarget(const GenerateOptions& o, QString* failure) {
+    if (o.programDir.isEmpty()) return DatabaseTarget{o.database, QDir::currentPath()};
+    // Said as it is, before any database path is made from it.
+    const QString shown = QDir::toNativeSeparators(o.programDir);
+    if (!QFileInfo(o.programDir).isDir()) {
+        *failure = QStringLiteral("pasta do programa não encontrada: ") + shown;
+        return std::nullopt;
+    }
+    const HostConfig cfg = HostConfig::fromEnvironment(o.programDir);
+    if (!cfg.hasProgramIni()) {
+        *failure = QStringLiteral("Velm.ini não encontrado em ") + shown;
+        return std::nullopt;
+    }
+    return DatabaseTarget{cfg.databaseConnectionString(), cfg.programDir()};
 }
 
 namespace {
@@ -311,13 +341,8 @@ std::optional<GenerateRun> runGenerate(const GenerateOptions& o, QString* failur
     GenerateRun g;
     QString error;
     if (!o.programDir.isEmpty()) {
-        // Said as it is, before any database path is made from it.
-        const QString shown = QDir::toNativeSeparators(o.programDir);
-        if (!QFileInfo(o.programDir).isDir())
-            return failed(QStringLiteral("pasta do programa não encontrada: ") + shown);
-        const HostConfig cfg = HostConfig::fromEnvironment(o.programDir);
-        if (!cfg.hasProgramIni()) return failed(QStringLiteral("Velm.ini não encontrado em ") + shown);
-        g.conn = db::connectHost(cfg, &error);
+        if (!databaseTarget(o, &error)) return failed(error);
+        g.conn = db::connectHost(HostConfig::fromEnvironment(o.programDir), &error);
     } else {
         g.conn = db::connectPath(QDir::currentPath(), o.database, &error);
     }
@@ -545,6 +570,7 @@ bool writeRunReport(const GenerateOptions& o, const GenerateRun& g) {
 namespace {
 // What the signal watcher needs while generate runs; set before `active`.
 struct StopState {
+    std::atomic<bool> polled{false}; // the command reads the flag itself
     std::atomic<bool> active{false};
     std::atomic<bool> runReturned{false};
     QByteArray jsonPath;     // encoded, or empty
@@ -560,8 +586,13 @@ StopState& stopState() {
 constexpr int kStopGraceMs = 800;
 } // namespace
 
+void setStopSignalsPolled(bool polled) {
+    stopState().polled = polled;
+}
+
 void onStopSignal(int signo) {
     StopState& st = stopState();
+    if (st.polled.load()) return;
     if (!st.active.load()) interrupt::exitNow(128 + signo, QStringLiteral("velm-sim: interrompido"));
     for (int waited = 0; waited < kStopGraceMs; waited += 20) {
         if (st.runReturned.load()) return; // the run ended; the reports see the request

@@ -22,9 +22,30 @@ struct GenerateOptions {
     QString printDir;
 };
 
+// Why generate's arguments were refused: the option at fault (its name
+// without dashes, "reference"; empty when no single option is) and the
+// message.
+struct OptionRefusal {
+    QString option;
+    QString message;
+};
+
 // Reads generate's arguments. Returns the options, or nothing with the exit
-// code to end with (help printed: 0; a bad option, reported: 1).
-std::optional<GenerateOptions> parseGenerateOptions(const QStringList& args, int* exitCode);
+// code to end with (help printed: 0; a bad option, reported: 1). With
+// `refusal`, a refusal is only told there: nothing is printed and no report
+// written (a batch checking its plan).
+std::optional<GenerateOptions> parseGenerateOptions(const QStringList& args, int* exitCode,
+                                                    OptionRefusal* refusal = nullptr);
+
+// Where a run's database is: the connection string (a local path, or
+// host[/port]:path of a server) and the folder whose VelmTCMCE.ini gives the
+// login. Nothing, with the reason in *failure, for a program folder that is
+// not there or holds no Velm.ini.
+struct DatabaseTarget {
+    QString database;
+    QString settingsDir;
+};
+std::optional<DatabaseTarget> databaseTarget(const GenerateOptions& o, QString* failure);
 
 // Front end of a run on a terminal: progress and messages on stderr,
 // questions answered by options.

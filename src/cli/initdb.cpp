@@ -7,6 +7,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTextStream>
 
 namespace velm::cli {
@@ -75,6 +76,10 @@ int initDb(const QStringList& args) {
     p.addOption({QStringLiteral("scale"),
                  QStringLiteral("Volume multiplier of the demo data, 1..%1 (default 1).").arg(kMaxScale),
                  QStringLiteral("N"), QStringLiteral("1")});
+    p.addOption({QStringLiteral("municipality"),
+                 QStringLiteral("Court code of the demo municipality, 3 digits (default 057); another code "
+                                "gives another municipality."),
+                 QStringLiteral("CODE"), QStringLiteral("057")});
     p.addOption({QStringLiteral("replace"), QStringLiteral("Replace an existing file.")});
     p.addHelpOption();
     if (!p.parse(args)) return fail(p.errorText()), kRefused;
@@ -91,6 +96,12 @@ int initDb(const QStringList& args) {
         return fail(QStringLiteral("invalid --year (4 digits, 1990..2100)")), kRefused;
     if (!parseScale(p.value(QStringLiteral("scale")), &o.scale))
         return fail(QStringLiteral("invalid --scale (a whole number, 1..%1)").arg(kMaxScale)), kRefused;
+    static const QRegularExpression threeDigits(QStringLiteral("^[0-9]{3}$"));
+    const QString municipality = p.value(QStringLiteral("municipality"));
+    if (!threeDigits.match(municipality).hasMatch() || municipality == QLatin1String("000"))
+        return fail(QStringLiteral("invalid --municipality (the court's code, 3 digits, e.g. 057)")),
+               kRefused;
+    o.municipality = municipality.toInt();
     o.demo = p.isSet(QStringLiteral("demo"));
     o.replace = p.isSet(QStringLiteral("replace"));
     return create(o);

@@ -18,6 +18,7 @@ const char* kUsage = "usage: velm-sim COMMAND [options]\n"
                      "\n"
                      "commands:\n"
                      "  generate            produce the SIM files of one submission\n"
+                     "  batch               run the generations of a plan (CSV), jobs in parallel\n"
                      "  init-db             create a stand-in host database\n"
                      "  init-program-dir    lay out a program folder with a stand-in database\n"
                      "  import-managers     load a managers file (GE*.BAS) into TCMCE_GEST\n"
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     if (cmd == QLatin1String("init-db")) return velm::cli::initDb(rest);
     if (cmd == QLatin1String("init-program-dir")) return velm::cli::initProgramDir(rest);
     if (cmd == QLatin1String("generate")) return velm::cli::generate(rest);
+    if (cmd == QLatin1String("batch")) return velm::cli::batch(rest);
     if (cmd == QLatin1String("import-managers")) return velm::cli::importManagers(rest);
     if (cmd == QLatin1String("court-table")) return velm::cli::courtTable(rest);
     if (cmd == QLatin1String("bench-annex")) return velm::cli::benchAnnex(rest);
