@@ -3,6 +3,7 @@
 // stop request cancels the running jobs and starts no other.
 #include "support/fixture.h"
 #include "support/printers.h"
+#include "support/velmsim.h"
 
 #include "core/folderlock.h"
 
@@ -21,27 +22,25 @@
 using namespace velm;
 
 namespace {
-struct Result {
-    int code = -1;
-    QString out, err;
-};
-
 // The saved datasets of --database runs go under XDG_DATA_HOME: kept in the
-// test's own folder.
-QProcessEnvironment environment(const QString& dataHome) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-    return env;
-}
+// test's own folder while the test runs (the programs it starts inherit it).
+class DataHome {
+  public:
+    explicit DataHome(const QString& path)
+        : saved_(qgetenv("XDG_DATA_HOME")), had_(qEnvironmentVariableIsSet("XDG_DATA_HOME")) {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(path));
+    }
+    ~DataHome() {
+        if (had_)
+            qputenv("XDG_DATA_HOME", saved_);
+        else
+            qunsetenv("XDG_DATA_HOME");
+    }
 
-Result sim(const QStringList& args, const QString& dataHome) {
-    QProcess p;
-    p.setProcessEnvironment(environment(dataHome));
-    p.start(QStringLiteral(VELM_BIN_DIR "/velm-sim"), args);
-    p.waitForFinished(300000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
+  private:
+    QByteArray saved_;
+    bool had_;
+};
 
 QJsonObject readJson(const QString& path) {
     QFile f(path);
@@ -112,13 +111,14 @@ void seedMinimal(test::Fixture& fx) {
 
 TEST(Batch, JobsGiveTheFilesAndReportsOfSingleGenerateRuns) {
     QTemporaryDir tmp;
-    const QString data = tmp.filePath("xdg");
+    const DataHome data(tmp.filePath("xdg"));
     // Two municipalities: one as a program folder, one as a database file.
     const QString program = tmp.filePath("velm");
-    const Result first = sim({"init-program-dir", "--program-dir", program, "--demo"}, data);
+    const test::SimSaida first = test::rodaSim({"init-program-dir", "--program-dir", program, "--demo"});
     ASSERT_EQ(first.code, 0) << first.err.toStdString();
     const QString second = tmp.filePath("outro/M104.FDB");
-    const Result made = sim({"init-db", "--database", second, "--demo", "--municipality", "104"}, data);
+    const test::SimSaida made =
+        test::rodaSim({"init-db", "--database", second, "--demo", "--municipality", "104"});
     ASSERT_EQ(made.code, 0) << made.err.toStdString();
 
     // As a spreadsheet saves it: byte-order mark, ';', quotes, CR LF, the
@@ -129,7 +129,7 @@ TEST(Batch, JobsGiveTheFilesAndReportsOfSingleGenerateRuns) {
                     ";;;;;;;\r\n"
                     ";\"outro/M104.FDB\";104;1;PR;\"02;03\";;saida/104\r\n");
     const QString json = tmp.filePath("lote.json");
-    const Result b = sim({"batch", plan, "--jobs", "2", "--json", json}, data);
+    const test::SimSaida b = test::rodaSim({"batch", plan, "--jobs", "2", "--json", json});
     ASSERT_TRUE(b.code == 0 || b.code == 2) << b.err.toStdString() << b.out.toStdString();
     EXPECT_TRUE(b.out.contains(
         QRegularExpression("^job\\s+line\\s+municipality\\s+entity\\s+reference\\s+outcome\\s+"
@@ -172,7 +172,7 @@ TEST(Batch, JobsGiveTheFilesAndReportsOfSingleGenerateRuns) {
                         "--quiet"};
         if (e.zip) args << "--zip";
         QDir().mkpath(single);
-        const Result alone = sim(args, data);
+        const test::SimSaida alone = test::rodaSim(args);
         EXPECT_EQ(job["exit_code"].toInt(), alone.code) << what;
         worst = std::max(worst, alone.code);
         const QJsonObject singleReport = readJson(singleJson);
@@ -219,7 +219,7 @@ TEST(Batch, ABadPlanIsRefusedWholeNamingLineAndColumn) {
     seedMinimal(fx);
     fx.conn.reset();
     QTemporaryDir tmp;
-    const QString data = tmp.filePath("xdg");
+    const DataHome data(tmp.filePath("xdg"));
     QDir().mkpath(tmp.filePath("semini"));
     const QString good = QStringLiteral("%1;057;1;PR;00;saida/boa\n").arg(fx.path);
     const QString header = QStringLiteral("database;municipality;entity;party;reference;output\n");
@@ -267,7 +267,7 @@ TEST(Batch, ABadPlanIsRefusedWholeNamingLineAndColumn) {
         writeFile(plan, c.plan.toUtf8());
         const QString json = tmp.filePath("lote.json");
         writeFile(json, "{\"outcome\": \"done\"}");
-        const Result r = sim({"batch", plan, "--json", json}, data);
+        const test::SimSaida r = test::rodaSim({"batch", plan, "--json", json});
         EXPECT_EQ(r.code, 1) << c.says.toStdString() << "\n" << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(c.says)) << c.says.toStdString() << "\n" << r.err.toStdString();
         EXPECT_TRUE(r.err.contains("no job was run")) << r.err.toStdString();
@@ -281,7 +281,7 @@ TEST(Batch, ABadPlanIsRefusedWholeNamingLineAndColumn) {
     // Every problem at once, not the first only.
     const QString plan = tmp.filePath("plano.csv");
     writeFile(plan, (header + fx.path + ";057;1;PR;13;a\n" + good + fx.path + ";057;1;QQ;01;b\n").toUtf8());
-    const Result both = sim({"batch", plan}, data);
+    const test::SimSaida both = test::rodaSim({"batch", plan});
     EXPECT_EQ(both.code, 1);
     EXPECT_TRUE(both.err.contains("line 2, column reference")) << both.err.toStdString();
     EXPECT_TRUE(both.err.contains("line 4, column party")) << both.err.toStdString();
@@ -289,7 +289,7 @@ TEST(Batch, ABadPlanIsRefusedWholeNamingLineAndColumn) {
 
     for (const QStringList& bad : {QStringList{"batch"}, QStringList{"batch", plan, "--jobs", "0"},
                                    QStringList{"batch", plan, "--jobs", "x"}})
-        EXPECT_EQ(sim(bad, data).code, 1) << bad.join(' ').toStdString();
+        EXPECT_EQ(test::rodaSim(bad).code, 1) << bad.join(' ').toStdString();
 }
 
 TEST(Batch, AFailedJobStopsTheBatchUnlessToldToGoOn) {
@@ -297,7 +297,7 @@ TEST(Batch, AFailedJobStopsTheBatchUnlessToldToGoOn) {
     seedMinimal(fx);
     fx.conn.reset();
     QTemporaryDir tmp;
-    const QString data = tmp.filePath("xdg");
+    const DataHome data(tmp.filePath("xdg"));
     // A file that is there but is no database: its job fails (exit 4).
     const QString broken = tmp.filePath("quebrada.fdb");
     writeFile(broken, QByteArray(4096, 'x'));
@@ -320,7 +320,7 @@ TEST(Batch, AFailedJobStopsTheBatchUnlessToldToGoOn) {
         for (const char* out : {"um", "dois", "tres"})
             QDir(tmp.filePath(out)).removeRecursively();
         const QString json = tmp.filePath("lote.json");
-        const Result r = sim(QStringList{"batch", plan, "--json", json} + c.options, data);
+        const test::SimSaida r = test::rodaSim(QStringList{"batch", plan, "--json", json} + c.options);
         const std::string what = c.options.join(' ').toStdString();
         EXPECT_EQ(r.code, 4) << what << "\n" << r.err.toStdString();
         const QJsonArray jobs = readJson(json)["jobs"].toArray();
@@ -348,7 +348,7 @@ TEST(Batch, AFailedJobStopsTheBatchUnlessToldToGoOn) {
                         .arg(o.path, broken)
                         .toUtf8());
     const QString json = tmp.filePath("lote2.json");
-    const Result r = sim({"batch", plan, "--jobs", "2", "--json", json}, data);
+    const test::SimSaida r = test::rodaSim({"batch", plan, "--jobs", "2", "--json", json});
     EXPECT_EQ(r.code, 4) << r.err.toStdString();
     const QJsonArray jobs = readJson(json)["jobs"].toArray();
     ASSERT_EQ(jobs.size(), 3);
@@ -360,7 +360,7 @@ TEST(Batch, AFailedJobStopsTheBatchUnlessToldToGoOn) {
 
 TEST(Batch, AStopRequestCancelsTheRunningJobsAndStartsNoOther) {
     QTemporaryDir tmp;
-    const QString data = tmp.filePath("xdg");
+    const DataHome data(tmp.filePath("xdg"));
     hostdb::StandInOptions o;
     o.path = tmp.filePath("a.fdb");
     o.demo = true;
@@ -377,7 +377,6 @@ TEST(Batch, AStopRequestCancelsTheRunningJobsAndStartsNoOther) {
         QDir(tmp.filePath("b")).removeRecursively();
         const QString json = tmp.filePath("lote.json");
         QProcess p;
-        p.setProcessEnvironment(environment(data));
         p.setReadChannel(QProcess::StandardError);
         p.start(QStringLiteral(VELM_BIN_DIR "/velm-sim"), {"batch", plan, "--jobs", "2", "--json", json});
         ASSERT_TRUE(p.waitForStarted());
