@@ -75,6 +75,10 @@ struct PlanJob {
     QString databaseFile; // the embedded database's file (canonical); empty for a server
     QString outputDir;    // the output folder given to the run
     QString outputFolder; // <output>/PAAAA, where it writes
+    // The program folder, where the run saves its datasets for the host's
+    // prints (log, cover letter, entities, label: a set of one run); empty
+    // for a --database job.
+    QString programFolder;
     QString printDir;
 };
 
@@ -397,6 +401,7 @@ void readRows(const QString& planFile, const QStringList& lines, int headerIndex
                 job.databaseFile = QFileInfo(job.database).canonicalFilePath();
             }
             job.outputFolder = sameFolder(o->run.diretorio + QStringLiteral("PAAAA"));
+            if (!o->programDir.isEmpty()) job.programFolder = sameFolder(o->programDir);
 
             // Two jobs never write the same files: the names hold the month,
             // not the municipality, entity or party.
@@ -551,15 +556,18 @@ class Batch {
   private:
     // Starts what may start, in plan order: up to the limit, and never two
     // jobs on one embedded database file (its engine opens a file from one
-    // process at a time) or into one output folder (the run locks it). A
-    // job waits behind an earlier waiting job that shares either, so they
-    // keep the plan's order.
+    // process at a time), into one output folder (the run locks it) or of
+    // one program folder (each run replaces the datasets saved there, which
+    // the host prints from: they stay one run's set). A job waits behind an
+    // earlier waiting job that shares any of them, so they keep the plan's
+    // order.
     void startMore() {
         if (stopping_) return;
         QSet<QString> taken;
         auto keys = [](const Job& j) {
             QStringList k{QStringLiteral("out:") + j.plan.outputFolder};
             if (!j.plan.databaseFile.isEmpty()) k << QStringLiteral("db:") + j.plan.databaseFile;
+            if (!j.plan.programFolder.isEmpty()) k << QStringLiteral("program:") + j.plan.programFolder;
             return k;
         };
         for (const auto& j : jobs_)
@@ -851,8 +859,8 @@ int batch(const QStringList& args) {
         "output and print_dir. Separator ';', ',' or tab (the header's); quotes, a byte-order mark, CR LF, "
         "UTF-8 or Windows-1252 as spreadsheets write them. A plan with a bad value is refused whole, each "
         "problem named by line and column, before any job runs.\n\n"
-        "Jobs on one embedded database file, or into one output folder, run one after another; the others "
-        "in parallel.\n\n"
+        "Jobs on one embedded database file, into one output folder or of one program folder run one after "
+        "another; the others in parallel.\n\n"
         "Exit codes: the worst of the jobs' (4 failure, 3 cancelled, 1 refused, 2 errors, 0 ok); 1 also for "
         "a refused plan or bad options."));
     p.addPositionalArgument(QStringLiteral("PLAN"), QStringLiteral("The plan (CSV file)."));

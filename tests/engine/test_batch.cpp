@@ -413,3 +413,14 @@ TEST(Batch, AStopRequestCancelsTheRunningJobsAndStartsNoOther) {
         EXPECT_FALSE(QFileInfo::exists(tmp.filePath("a/02"))) << "a job started after the stop request";
     }
 }
+
+TEST(Batch, TheReadmeShowsTheDemoPlanAsItIs) {
+    QFile readme(QStringLiteral(VELM_SOURCE_DIR "/README.md"));
+    QFile plan(QStringLiteral(VELM_SOURCE_DIR "/tools/demo-plan.csv"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly) && plan.open(QIODevice::ReadOnly));
+    QString shown;
+    for (const QString& line : QString::fromUtf8(plan.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        shown += QStringLiteral("    ") + line + QLatin1Char('\n');
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(QString::fromUtf8(readme.readAll()).contains(shown)) << shown.toStdString();
+}
