@@ -625,13 +625,16 @@ class Batch {
 
     void ended(Job& j, int code) {
         if (j.state != Job::Running) return;
-        const QScopedValueRollback<bool> inEnded(inEnded_,
-                                                 true); // one progress line for the end and the starts
+        // One progress line for the end and the starts.
+        const QScopedValueRollback<bool> inEnded(inEnded_, true);
         j.state = Job::Ended;
         --running_;
         j.seconds = double(j.clock.elapsed()) / 1000.0;
-        // Ended by a signal: the stop request's, or a failure.
-        j.exitCode = code >= 0 ? code : (cancelled_ ? kCancelled : kFailure);
+        // Ended by a signal: the stop request's, or a failure. A job that
+        // the stop request reached before its run began ends with 128 + the
+        // signal number: cancelled all the same.
+        const bool stoppedEarly = cancelled_ && (code == 128 + SIGINT || code == 128 + SIGTERM);
+        j.exitCode = code >= 0 && !stoppedEarly ? code : (cancelled_ ? kCancelled : kFailure);
         collect(j);
         if (j.exitCode == kFailure && !continueOnError_ && !stopping_) {
             stopping_ = true;

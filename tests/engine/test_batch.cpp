@@ -372,7 +372,14 @@ TEST(Batch, AStopRequestCancelsTheRunningJobsAndStartsNoOther) {
                                    "a.fdb;057;1;PR;01-06;a\n"
                                    "b.fdb;057;1;PR;01-06;b\n")
                         .toUtf8());
-    for (const int signo : {SIGINT, SIGTERM}) {
+    // The request reaches the jobs inside their runs, or as they start
+    // (before a run begins): cancelled either way.
+    struct Case {
+        int signo;
+        int afterMs;
+    };
+    for (const auto [signo, afterMs] : {Case{SIGINT, 500}, Case{SIGTERM, 500}, Case{SIGINT, 0}}) {
+        SCOPED_TRACE(QStringLiteral("signal %1 after %2 ms").arg(signo).arg(afterMs).toStdString());
         QDir(tmp.filePath("a")).removeRecursively();
         QDir(tmp.filePath("b")).removeRecursively();
         const QString json = tmp.filePath("lote.json");
@@ -387,7 +394,7 @@ TEST(Batch, AStopRequestCancelsTheRunningJobsAndStartsNoOther) {
             err += p.readAllStandardError();
         }
         ASSERT_TRUE(err.contains("running: 1 (057/1 01), 7 (057/1 01)")) << err.toStdString();
-        QThread::msleep(500);
+        QThread::msleep(afterMs);
         ::kill(pid_t(p.processId()), signo); // the batch alone: it passes the request on
         const bool ended = p.waitForFinished(30000);
         if (!ended) p.kill();
