@@ -431,3 +431,32 @@ TEST(Batch, TheReadmeShowsTheDemoPlanAsItIs) {
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_TRUE(QString::fromUtf8(readme.readAll()).contains(shown)) << shown.toStdString();
 }
+
+TEST(Batch, JobsOnAServerRunTogetherJobsOnOneEmbeddedFileOneAfterAnother) {
+    const QString server = test::testServer();
+    if (server.isEmpty()) GTEST_SKIP() << "no loopback server (./velm test starts one)";
+    QTemporaryDir tmp;
+    const DataHome data(tmp.filePath("xdg"));
+    hostdb::StandInOptions o;
+    o.path = tmp.filePath("demo.fdb");
+    o.demo = true;
+    hostdb::createStandIn(o);
+    struct Case {
+        QString database;
+        bool together;
+    };
+    // The embedded case first: the server then opens the file alone.
+    for (const Case& c : {Case{o.path, false}, Case{server + QLatin1Char(':') + o.path, true}}) {
+        const std::string what = c.database.toStdString();
+        const QString plan = tmp.filePath("plano.csv");
+        writeFile(plan, QStringLiteral("database;municipality;entity;party;reference;files;output\n"
+                                       "%1;057;1;PR;01-02;OR.BAS,RC.CTR;%2\n")
+                            .arg(c.database, c.together ? "servidor" : "embutido")
+                            .toUtf8());
+        const test::SimSaida r = test::rodaSim({"batch", plan, "--jobs", "2"});
+        EXPECT_EQ(r.code, 0) << what << "\n" << r.err.toStdString() << r.out.toStdString();
+        EXPECT_EQ(r.err.contains("running: 1 (057/1 01), 2 (057/1 02)"), c.together) << what << "\n"
+                                                                                     << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains("2 jobs: 2 ok")) << r.out.toStdString();
+    }
+}
