@@ -5,28 +5,15 @@
 #include "support/arquivos.h"
 #include "support/fixture.h"
 #include "support/folha.h"
+#include "support/velmsim.h"
 
 #include <QDirIterator>
-#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace velm;
 
 namespace {
-
-struct Saida {
-    int code = -1;
-    QString out, err;
-};
-
-Saida velmSim(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(VELM_BIN_DIR "/velm-sim"), args);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
 
 // Every staging row, in one text.
 QString retrato(const QString& banco) {
@@ -55,7 +42,7 @@ TEST(CliFolha, ImportaOuRecusaOMesInteiro) {
     test::gravaArquivosFolha(bom, test::arquivosFolhaBons());
     const QStringList base = {"import-payroll", "--database", fx.path, "--year", "2015", "--month", "03"};
 
-    Saida s = velmSim(base + QStringList{"--folder", bom});
+    test::SimSaida s = test::rodaSim(base + QStringList{"--folder", bom});
     ASSERT_EQ(s.code, 0) << s.err.toStdString();
     EXPECT_TRUE(s.out.contains(QStringLiteral("958\tFP201503.CPF\tSIM958\t1 Registros (Windows-1252)")))
         << s.out.toStdString();
@@ -69,7 +56,7 @@ TEST(CliFolha, ImportaOuRecusaOMesInteiro) {
     arquivos["AF201503.CPF"] += "\"959\",\"057\",\"201500\"\r\n";
     const QString ruim = dir.filePath("ruim");
     test::gravaArquivosFolha(ruim, arquivos);
-    s = velmSim(base + QStringList{"--folder", ruim});
+    s = test::rodaSim(base + QStringList{"--folder", ruim});
     EXPECT_EQ(s.code, 1) << s.err.toStdString();
     EXPECT_TRUE(
         s.err.contains(QStringLiteral("Erro ao importar arquivo. SIM959 Arquivo AF201503.CPF, linha 2")))
@@ -77,12 +64,12 @@ TEST(CliFolha, ImportaOuRecusaOMesInteiro) {
     EXPECT_EQ(retrato(fx.path), importado);
 
     // A month without files: each reported, nothing touched; keep existing.
-    s = velmSim(base + QStringList{"--folder", dir.filePath("ruim"), "--month", "04"});
+    s = test::rodaSim(base + QStringList{"--folder", dir.filePath("ruim"), "--month", "04"});
     EXPECT_EQ(s.code, 0) << s.err.toStdString();
     EXPECT_EQ(s.out.count(QStringLiteral("arquivo não encontrado")), 9) << s.out.toStdString();
     const QString outro = dir.filePath("outro");
     test::gravaArquivosFolha(outro, test::arquivosFolhaBons("201503", "8.00"));
-    s = velmSim(base + QStringList{"--folder", outro, "--keep-existing"});
+    s = test::rodaSim(base + QStringList{"--folder", outro, "--keep-existing"});
     EXPECT_EQ(s.code, 0);
     EXPECT_EQ(s.out.count(QStringLiteral("já importado; mantido")), 9) << s.out.toStdString();
     EXPECT_EQ(retrato(fx.path), importado);
@@ -104,7 +91,7 @@ TEST(CliFolha, ImportaOuRecusaOMesInteiro) {
         {{"import-payroll", "--program-dir", dir.filePath("nada"), "--month", "03", "--folder", bom}, 4},
     };
     for (const Caso& c : casos) {
-        const Saida r = velmSim(c.args);
+        const test::SimSaida r = test::rodaSim(c.args);
         EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString() << "\n" << r.err.toStdString();
     }
 }
@@ -112,23 +99,24 @@ TEST(CliFolha, ImportaOuRecusaOMesInteiro) {
 TEST(CliFolha, ProgramDirDaOAnoEOMunicipioDaGeracao) {
     QTemporaryDir dir;
     const QString programa = dir.filePath("programa");
-    ASSERT_EQ(velmSim({"init-program-dir", "--program-dir", programa, "--year", "2015"}).code, 0);
+    ASSERT_EQ(test::rodaSim({"init-program-dir", "--program-dir", programa, "--year", "2015"}).code, 0);
     const QString banco = programa + "/dados/ARQ2015/VELM2015.FDB";
     // The year of the file names from Velm.ini.
     const QString pasta = dir.filePath("folha");
     test::gravaArquivosFolha(pasta, test::arquivosFolhaBons("201503", "1600.00"));
-    Saida s = velmSim({"import-payroll", "--program-dir", programa, "--month", "3", "--folder", pasta});
+    test::SimSaida s =
+        test::rodaSim({"import-payroll", "--program-dir", programa, "--month", "3", "--folder", pasta});
     ASSERT_EQ(s.code, 0) << s.err.toStdString();
     EXPECT_EQ(conta(banco, "SELECT COUNT(*) FROM SIM958"), 1);
 
     // The comparison's municipality and party: as the generation screen saved them.
     const QString fp = pasta + "/FP201503.CPF";
-    s = velmSim({"compare-payroll", "--program-dir", programa, "--month", "03", fp});
+    s = test::rodaSim({"compare-payroll", "--program-dir", programa, "--month", "03", fp});
     EXPECT_EQ(s.code, 1) << "no municipality saved: " << s.out.toStdString();
     EXPECT_TRUE(s.err.contains(QStringLiteral("--municipality"))) << s.err.toStdString();
     ASSERT_TRUE(test::gravaArquivo(programa + "/dados/ARQ2015/TCMCEPARAM.ini",
                                    "[TCMCE]\r\nUNIDADE=057\r\nRESPONSAVELENVIO=1\r\n"));
-    s = velmSim({"compare-payroll", "--program-dir", programa, "--month", "03", fp});
+    s = test::rodaSim({"compare-payroll", "--program-dir", programa, "--month", "03", fp});
     EXPECT_EQ(s.code, 2) << s.err.toStdString(); // no liquidation in this database
     EXPECT_TRUE(s.out.startsWith(QStringLiteral("Município 057 - Câmara Municipal\n")))
         << s.out.toStdString();
@@ -146,7 +134,7 @@ TEST(CliFolha, ComparaOsTotaisDaFolha) {
     };
     const QStringList base = {"compare-payroll", "--database", fx.path,          "--year", "2015",
                               "--month",         "03",         "--municipality", "057"};
-    Saida s = velmSim(base + QStringList{fp("1600.00")});
+    test::SimSaida s = test::rodaSim(base + QStringList{fp("1600.00")});
     EXPECT_EQ(s.code, 0) << s.err.toStdString();
     EXPECT_EQ(s.out, QStringLiteral("Município 057 - Prefeitura (consolidado)\n"
                                     "Liquidações identificadas como folha de pagamento: 3\n"
@@ -154,20 +142,20 @@ TEST(CliFolha, ComparaOsTotaisDaFolha) {
                                     "Linhas do arquivo da folha: 1\n"
                                     "Total do Arquivo da Folha: 1.600,00\n"
                                     "Os Valores Conferem\n"));
-    s = velmSim(base + QStringList{fp("1599.99")});
+    s = test::rodaSim(base + QStringList{fp("1599.99")});
     EXPECT_EQ(s.code, 2);
     EXPECT_TRUE(s.out.contains(
         QStringLiteral("Valores não Conferem - Analise com Atenção para Localizar as Diferênças")));
-    EXPECT_EQ(velmSim(base + QStringList{"--party", "CA", fp("300.00")}).code, 0);
-    EXPECT_EQ(velmSim(base + QStringList{"--party", "UG", "--entity", "3", fp("400.00")}).code, 0);
-    EXPECT_EQ(velmSim(base + QStringList{"--no-consolidate", fp("1200.00")}).code, 0);
+    EXPECT_EQ(test::rodaSim(base + QStringList{"--party", "CA", fp("300.00")}).code, 0);
+    EXPECT_EQ(test::rodaSim(base + QStringList{"--party", "UG", "--entity", "3", fp("400.00")}).code, 0);
+    EXPECT_EQ(test::rodaSim(base + QStringList{"--no-consolidate", fp("1200.00")}).code, 0);
 
     // A file that cannot be read: refused, naming the line and the item.
     const QString ruim = dir.filePath("FP201503.CPF");
     ASSERT_TRUE(test::gravaArquivo(
         ruim, cp1252::encode(test::linhaFolha(test::itensFolhaBons().at("FP"))
                                  .replace(QStringLiteral("1000.00"), QStringLiteral("1.000.00")))));
-    s = velmSim(base + QStringList{ruim});
+    s = test::rodaSim(base + QStringList{ruim});
     EXPECT_EQ(s.code, 1);
     EXPECT_TRUE(s.err.contains(QStringLiteral("Linha 1, item 9"))) << s.err.toStdString();
 
@@ -187,7 +175,7 @@ TEST(CliFolha, ComparaOsTotaisDaFolha) {
          4},
     };
     for (const Caso& c : casos) {
-        const Saida r = velmSim(c.args);
+        const test::SimSaida r = test::rodaSim(c.args);
         EXPECT_EQ(r.code, c.code) << c.args.join(' ').toStdString() << "\n" << r.err.toStdString();
     }
 }
@@ -199,8 +187,9 @@ TEST(CliFolha, ArquivosDeDemonstracaoSaoOsMesmosACadaVez) {
     QTemporaryDir dir;
     QMap<QString, QByteArray> antes;
     for (const char* pasta : {"a", "b"}) {
-        const Saida s = velmSim({"demo-payroll", "--database", fx.path, "--year", "2015", "--month", "03",
-                                 "--folder", dir.filePath(QString::fromLatin1(pasta))});
+        const test::SimSaida s =
+            test::rodaSim({"demo-payroll", "--database", fx.path, "--year", "2015", "--month", "03",
+                           "--folder", dir.filePath(QString::fromLatin1(pasta))});
         ASSERT_EQ(s.code, 0) << s.err.toStdString();
         QMap<QString, QByteArray> arquivos;
         for (QDirIterator it(dir.filePath(QString::fromLatin1(pasta)), QDir::Files); it.hasNext();) {
@@ -217,8 +206,8 @@ TEST(CliFolha, ArquivosDeDemonstracaoSaoOsMesmosACadaVez) {
     // payroll kind of the consolidated Prefeitura's entities (1, 3, 4):
     // 1000 + 50 + 200 + 70 + 400 + 500 (the extra-budget 80 and the
     // Câmara's 300 left out).
-    const Saida s = velmSim({"import-payroll", "--database", fx.path, "--year", "2015", "--month", "03",
-                             "--folder", dir.filePath("a")});
+    const test::SimSaida s = test::rodaSim({"import-payroll", "--database", fx.path, "--year", "2015",
+                                            "--month", "03", "--folder", dir.filePath("a")});
     ASSERT_EQ(s.code, 0) << s.err.toStdString();
     EXPECT_EQ(
         conta(fx.path, "SELECT CAST(SUM(CAST(TTPROVORCA AS NUMERIC(15,2))) * 100 AS BIGINT) FROM SIM958"),
@@ -226,8 +215,9 @@ TEST(CliFolha, ArquivosDeDemonstracaoSaoOsMesmosACadaVez) {
     EXPECT_EQ(
         conta(fx.path, "SELECT CAST(SUM(CAST(VLITEMREMU AS NUMERIC(15,2))) * 100 AS BIGINT) FROM SIM959"),
         222000);
-    EXPECT_EQ(velmSim({"demo-payroll", "--database", fx.path, "--month", "03", "--folder", dir.path()}).code,
-              1)
+    EXPECT_EQ(
+        test::rodaSim({"demo-payroll", "--database", fx.path, "--month", "03", "--folder", dir.path()}).code,
+        1)
         << "no year";
 }
 
@@ -249,7 +239,7 @@ TEST(CliFolha, SinopseDoReadmeTemCadaOpcao) {
             if (in) text += line + QLatin1Char('\n');
         }
         ASSERT_FALSE(text.isEmpty()) << "no synopsis of " << command << " in the README";
-        const Saida h = velmSim({command, "--help"});
+        const test::SimSaida h = test::rodaSim({command, "--help"});
         ASSERT_EQ(h.code, 0) << command;
         EXPECT_TRUE(h.out.startsWith(QStringLiteral("Usage: velm-sim ") + QLatin1String(command)));
         for (auto it = option.globalMatch(h.out); it.hasNext();) {
