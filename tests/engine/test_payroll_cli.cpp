@@ -2,6 +2,7 @@
 // codes, a refused month that leaves every staging table as it was, the
 // comparison's scope, and their options in the README's synopsis.
 #include "core/cp1252.h"
+#include "core/decimal.h"
 #include "support/arquivos.h"
 #include "support/fixture.h"
 #include "support/folha.h"
@@ -219,6 +220,39 @@ TEST(CliFolha, ArquivosDeDemonstracaoSaoOsMesmosACadaVez) {
         test::rodaSim({"demo-payroll", "--database", fx.path, "--month", "03", "--folder", dir.path()}).code,
         1)
         << "no year";
+}
+
+// The demo municipality: its own payroll files of a month agree with its
+// payroll liquidations; a payroll changed by one cent does not.
+TEST(CliFolha, DemonstracaoConfereEFolhaMudadaNao) {
+    QTemporaryDir dir;
+    const QString banco = dir.filePath("demo.fdb");
+    ASSERT_EQ(test::rodaSim({"init-db", "--database", banco, "--year", "2015", "--demo"}).code, 0);
+    const QString pasta = dir.filePath("folha");
+    test::SimSaida s = test::rodaSim(
+        {"demo-payroll", "--database", banco, "--year", "2015", "--month", "03", "--folder", pasta});
+    ASSERT_EQ(s.code, 0) << s.err.toStdString();
+    const QStringList compara = {"compare-payroll", "--database", banco, "--year", "2015", "--month", "03",
+                                 "--municipality",  "057"};
+    const QString fp = pasta + "/FP201503.CPF";
+    s = test::rodaSim(compara + QStringList{fp});
+    EXPECT_EQ(s.code, 0) << s.out.toStdString() << s.err.toStdString();
+    EXPECT_TRUE(s.out.endsWith(QStringLiteral("Os Valores Conferem\n"))) << s.out.toStdString();
+
+    // One payroll's total a cent more.
+    QStringList linhas = QString::fromLatin1(test::leArquivo(fp)).split(QStringLiteral("\r\n"));
+    QStringList itens = linhas[0].split(QLatin1Char(','));
+    ASSERT_GE(itens.size(), 10);
+    itens[9] = (Decimal::fromString(itens[9]).value() + Decimal::fromString(QStringLiteral("0.01")).value())
+                   .toString(2);
+    linhas[0] = itens.join(QLatin1Char(','));
+    const QString mudado = dir.filePath("FP201503.CPF");
+    ASSERT_TRUE(test::gravaArquivo(mudado, linhas.join(QStringLiteral("\r\n")).toLatin1()));
+    s = test::rodaSim(compara + QStringList{mudado});
+    EXPECT_EQ(s.code, 2) << s.out.toStdString() << s.err.toStdString();
+    EXPECT_TRUE(s.out.endsWith(
+        QStringLiteral("Valores não Conferem - Analise com Atenção para Localizar as Diferênças\n")))
+        << s.out.toStdString();
 }
 
 TEST(CliFolha, SinopseDoReadmeTemCadaOpcao) {
