@@ -64,12 +64,15 @@ std::uint32_t fnv(const QString& s) {
 // A line's items: texts in double quotes, the others bare.
 struct Linha {
     QStringList itens;
+    QStringList valores; // the items as the import stores them
     Linha& t(const QString& s) {
         itens << QLatin1Char('"') + s + QLatin1Char('"');
+        valores << s;
         return *this;
     }
     Linha& n(const QString& s) {
         itens << s;
+        valores << s;
         return *this;
     }
     QString texto() const { return itens.join(QLatin1Char(',')); }
@@ -158,23 +161,23 @@ class Gerador {
     std::vector<ArquivoFolhaDemo> arquivos(const std::vector<Folha>& folhas) {
         for (const Folha& f : folhas)
             for (const Agente& a : f.agentes) {
-                ap_ << agente(f, a);
-                cr_ << concessao(f, a, f.base());
-                cr_ << concessao(f, a, f.gratificacao());
-                af_ << itemFolha(f, a, f.base(), a.base);
-                af_ << itemFolha(f, a, f.gratificacao(), a.gratificacao);
+                ap_.push_back(agente(f, a));
+                cr_.push_back(concessao(f, a, f.base()));
+                cr_.push_back(concessao(f, a, f.gratificacao()));
+                af_.push_back(itemFolha(f, a, f.base(), a.base));
+                af_.push_back(itemFolha(f, a, f.gratificacao(), a.gratificacao));
             }
         std::map<QString, std::pair<Item, bool>> itens, extintos;
         for (const Folha& f : folhas) {
-            fp_ << folha(f);
+            fp_.push_back(folha(f));
             itens.emplace(f.base().codigo, std::pair{f.base(), false});
             itens.emplace(f.gratificacao().codigo, std::pair{f.gratificacao(), false});
             extintos.emplace(f.extinto().codigo, std::pair{f.extinto(), true});
         }
         for (const auto& [codigo, item] : itens)
-            ir_ << itemRemuneratorio(u("954"), item.first);
+            ir_.push_back(itemRemuneratorio(u("954"), item.first));
         for (const auto& [codigo, item] : extintos)
-            er_ << itemRemuneratorio(u("955"), item.first);
+            er_.push_back(itemRemuneratorio(u("955"), item.first));
         if (!folhas.empty() && !folhas.front().agentes.empty()) movimentos(folhas.front());
         return {arquivo(u("AP"), ap_), arquivo(u("DS"), ds_), arquivo(u("RA"), ra_),
                 arquivo(u("IR"), ir_), arquivo(u("ER"), er_), arquivo(u("CR"), cr_),
@@ -182,11 +185,14 @@ class Gerador {
     }
 
   private:
-    ArquivoFolhaDemo arquivo(const QString& prefixo, const QStringList& linhas) {
-        QByteArray bytes;
-        for (const QString& l : linhas)
-            bytes += cp1252::encode(l) + "\r\n";
-        return {prefixo + anoMes_ + u(".CPF"), bytes};
+    ArquivoFolhaDemo arquivo(const QString& prefixo, const std::vector<Linha>& linhas) {
+        ArquivoFolhaDemo a;
+        a.nome = prefixo + anoMes_ + u(".CPF");
+        for (const Linha& l : linhas) {
+            a.conteudo += cp1252::encode(l.texto()) + "\r\n";
+            a.itens.push_back(l.valores);
+        }
+        return a;
     }
 
     Linha unidade(const QString& registro, const Folha& f) const {
@@ -200,7 +206,7 @@ class Gerador {
         return l;
     }
 
-    QString agente(const Folha& f, const Agente& a) const {
+    Linha agente(const Folha& f, const Agente& a) const {
         Linha l = chaveAgente(u("951"), f, a);
         l.t(u("1"))
             .n(ymd(a.posse.addDays(-10)))
@@ -232,16 +238,16 @@ class Gerador {
             .n(a.nascimento)
             .n(QString::number(fnv(a.cpf) % 4))
             .n(anoMes_);
-        return l.texto();
+        return l;
     }
 
-    QString concessao(const Folha& f, const Agente& a, const Item& item) const {
+    Linha concessao(const Folha& f, const Agente& a, const Item& item) const {
         Linha l = chaveAgente(u("956"), f, a);
         l.n(item.codigo).t(a.expediente).t(u("1")).n(ymd(a.posse)).n(ymd(a.posse.addDays(1))).n(anoMes_);
-        return l.texto();
+        return l;
     }
 
-    QString itemFolha(const Folha& f, const Agente& a, const Item& item, qint64 valor) const {
+    Linha itemFolha(const Folha& f, const Agente& a, const Item& item, qint64 valor) const {
         Linha l = unidade(u("959"), f);
         l.n(anoMes_)
             .t(f.tipo)
@@ -255,10 +261,10 @@ class Gerador {
             .t(u("1"))
             .n(anoMes_)
             .n(u("40"));
-        return l.texto();
+        return l;
     }
 
-    QString folha(const Folha& f) const {
+    Linha folha(const Folha& f) const {
         Linha l = unidade(u("958"), f);
         // Deductions: the social security contribution (11%) of the payroll.
         l.n(anoMes_)
@@ -273,10 +279,10 @@ class Gerador {
             .n(reais(0))
             .n(reais(0))
             .n(reais(0));
-        return l.texto();
+        return l;
     }
 
-    QString itemRemuneratorio(const QString& registro, const Item& item) const {
+    Linha itemRemuneratorio(const QString& registro, const Item& item) const {
         Linha l;
         const QString ano = QString::number(year_ - 3);
         l.t(registro)
@@ -293,7 +299,7 @@ class Gerador {
             .n(ano + u("0221"))
             .t(u("1"))
             .n(anoMes_);
-        return l.texto();
+        return l;
     }
 
     // The month's dismissal, re-admission and suspension, in the first
@@ -324,7 +330,7 @@ class Gerador {
                 .t(QString());
         }
         ds.n(anoMes_);
-        ds_ << ds.texto();
+        ds_.push_back(ds);
 
         const Agente& voltou = f.agentes[size_t((month_ * 7 + 1) % n)];
         Linha ra = chaveAgente(u("953"), f, voltou);
@@ -339,7 +345,7 @@ class Gerador {
             .n(QStringLiteral("%1").arg(year_ - 12) + u("0315"))
             .n(QStringLiteral("%1").arg(year_ - 12) + u("0316"))
             .n(anoMes_);
-        ra_ << ra.texto();
+        ra_.push_back(ra);
 
         const Agente& suspenso = f.agentes[size_t((month_ * 7 + 2) % n)];
         Linha sr = chaveAgente(u("957"), f, suspenso);
@@ -349,12 +355,12 @@ class Gerador {
             .n(ymd(dia))
             .n(ymd(publicado))
             .n(anoMes_);
-        sr_ << sr.texto();
+        sr_.push_back(sr);
     }
 
     int year_, month_;
     QString municipio_, anoMes_, versao_, emissao_;
-    QStringList ap_, ds_, ra_, ir_, er_, cr_, sr_, fp_, af_;
+    std::vector<Linha> ap_, ds_, ra_, ir_, er_, cr_, sr_, fp_, af_;
 };
 
 } // namespace
@@ -412,6 +418,31 @@ std::vector<ArquivoFolhaDemo> arquivosFolhaDemo(db::Transaction& tx, int year, i
         municipio = QStringLiteral("%1").arg(r.size() ? r[0].toInt() : 0, 3, 10, QLatin1Char('0'));
     }
     return Gerador(year, month, municipio).arquivos(folhas);
+}
+
+void writeDemoPayroll(db::Transaction& tx, int year) {
+    const QList<qint64> entidades = entidadesFolhaDemo(tx);
+    for (int month = 1; month <= 12; ++month)
+        for (const ArquivoFolhaDemo& a : arquivosFolhaDemo(tx, year, month, entidades)) {
+            if (a.itens.empty()) continue;
+            // Items in the order of the staging table's columns; each loses
+            // its first comma and its blanks, as the import stores it.
+            const QString tabela = QStringLiteral("SIM") + a.itens.front().front();
+            QStringList marcas;
+            for (qsizetype i = 0; i < a.itens.front().size(); ++i)
+                marcas << QStringLiteral("?");
+            const QString insert = QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" VALUES (") +
+                                   marcas.join(QStringLiteral(", ")) + QLatin1Char(')');
+            for (const QStringList& linha : a.itens) {
+                db::Params p;
+                for (QString item : linha) {
+                    const qsizetype virgula = item.indexOf(QLatin1Char(','));
+                    if (virgula >= 0) item.remove(virgula, 1);
+                    p.emplace_back(item.trimmed());
+                }
+                tx.execute(insert, p);
+            }
+        }
 }
 
 bool gravaArquivosFolhaDemo(const std::vector<ArquivoFolhaDemo>& arquivos, const QString& pasta,

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace velm::db {
@@ -18,8 +19,9 @@ class Transaction;
 namespace velm::hostdb::demo {
 
 struct ArquivoFolhaDemo {
-    QString nome;        // "AP201503.CPF"
-    QByteArray conteudo; // Windows-1252, CR LF
+    QString nome;                   // "AP201503.CPF"
+    QByteArray conteudo;            // Windows-1252, CR LF
+    std::vector<QStringList> itens; // the items of each line, as the import stores them
 };
 
 // The entities a consolidated submission of the Prefeitura covers in a
@@ -31,6 +33,11 @@ QList<qint64> entidadesFolhaDemo(db::Transaction& tx);
 // cannot be read.
 std::vector<ArquivoFolhaDemo> arquivosFolhaDemo(db::Transaction& tx, int year, int month,
                                                 const QList<qint64>& entidades);
+
+// The staging tables SIM951 to SIM959 of every month of `year` filled as
+// the import of these files fills them (the consolidated Prefeitura's
+// payroll), so that every monthly run of the demo finds its payroll.
+void writeDemoPayroll(db::Transaction& tx, int year);
 
 // Writes them into `pasta` (created when missing); false with the reason.
 bool gravaArquivosFolhaDemo(const std::vector<ArquivoFolhaDemo>& arquivos, const QString& pasta,

@@ -427,14 +427,6 @@ TEST(Cli, StopSignalsEndTheRunCancelledWithoutAPartialFile) {
     const QString db = tmp.filePath("escala20.fdb");
     const Result made = sim({"init-db", "--database", db, "--demo", "--scale", "20"});
     ASSERT_EQ(made.code, 0) << made.err.toStdString();
-    // The month's payroll imported, as before every month's run (without it
-    // the payroll records are missing and the run counts errors).
-    const QStringList folha = {"--database", db,   "--year",   "2015",
-                               "--month",    "06", "--folder", tmp.filePath("folha")};
-    const Result escrita = sim(QStringList{"demo-payroll"} + folha);
-    ASSERT_EQ(escrita.code, 0) << escrita.err.toStdString();
-    const Result importada = sim(QStringList{"import-payroll"} + folha);
-    ASSERT_EQ(importada.code, 0) << importada.err.toStdString();
     const QStringList run = {
         "generate", "--database", db,           "--municipality", "057", "--entity", "1", "--reference", "06",
         "--party",  "PR",         "--work-dir", tmp.filePath("w")};
