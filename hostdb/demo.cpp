@@ -9,6 +9,7 @@
 #include "demo_assets.h"
 #include "demo_catalog.h"
 #include "demo_dcd.h"
+#include "demo_folha.h"
 #include "demo_lco.h"
 #include "demo_out.h"
 #include "demo_rpp.h"
@@ -2162,6 +2163,7 @@ void fillDemo(db::Connection& conn, int year, int scale, int municipality) {
     demo::writeDemoExpenseDocuments(tx, year, scale);
     demo::writeDemoWorksAndAllowances(tx, year, scale);
     demo::writeDemoRpp(tx, year, scale);
+    demo::writeDemoPayroll(tx, year);
     tx.commit();
 }
 

@@ -26,6 +26,15 @@ run() {
 
 mkdir -p "$OUT"
 run orcamento --reference 00 || exit $?
+# The month's payroll files, as the payroll system hands them over, imported
+# before the month is generated and compared with the payroll liquidations.
+FOLHA="$DEMO/folha/$MONTH"
+echo
+echo "== folha-$MONTH"
+"$SIM" demo-payroll --program-dir "$DEMO" --month "$MONTH" --folder "$FOLHA" >/dev/null || exit $?
+"$SIM" import-payroll --program-dir "$DEMO" --month "$MONTH" --folder "$FOLHA" || exit $?
+"$SIM" compare-payroll --program-dir "$DEMO" --month "$MONTH" --municipality 057 \
+  "$FOLHA/FP${YEAR}${MONTH}.CPF" || exit $?
 PRINTS="$OUT/impressos-$MONTH"
 rm -f "$PRINTS"/*.pdf
 run "mensal-$MONTH" --reference "$MONTH" --zip --replace-zip --print-dir "$PRINTS" || exit $?
@@ -34,6 +43,7 @@ ZIP="$OUT/mensal-$MONTH/PAAAA/057${YEAR}${MONTH}P000001.zip"
 line() { printf '%-30s %s\n' "$1" "$2"; }
 echo
 line "SIM files of the budget:" "$OUT/orcamento/PAAAA/"
+line "Payroll files of month $MONTH:" "$FOLHA/ (imported before the month)"
 if [[ -f "$ZIP" ]]; then
   line "SIM files of month $MONTH:" "packed into the archive below (removed from the folder)"
   line "Archive (ZIP) of month $MONTH:" "$ZIP"

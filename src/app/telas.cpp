@@ -3,8 +3,11 @@
 #include "app/caddiarias.h"
 #include "app/cadobras.h"
 #include "app/caminhonotas.h"
+#include "app/comparafolha.h"
+#include "app/folha.h"
 #include "app/gerararquivotxt.h"
 #include "app/gestores.h"
+#include "app/importafolha.h"
 #include "app/orgaosim.h"
 #include "app/relacionaextra.h"
 #include "app/relacionamentos.h"
@@ -83,6 +86,12 @@ const std::vector<EntradaTela>& TelasDoModulo() {
          GrupoLateral::Relacionamentos,
          cria<TFrmUnidadeReceita>,
          {}},
+        {QStringLiteral("Configuração dos Tipos de Folha de Pagamento / Diárias"),
+         Menu::Relacionamento,
+         QStringLiteral("Folha de Pagamento"),
+         GrupoLateral::Relacionamentos,
+         cria<TFrmFolha>,
+         {}},
         {QStringLiteral("Códigos para Unidades Orçamentárias (UO.BAS - 104)"),
          Menu::Relacionamento,
          QStringLiteral("Unidade Orçamentária"),
@@ -100,6 +109,18 @@ const std::vector<EntradaTela>& TelasDoModulo() {
          QStringLiteral(" Unidade Gestora"),
          GrupoLateral::Relacionamentos,
          cria<TFSIMUnidade>,
+         {}},
+        {QStringLiteral("Importação dos Arquivos da Folha de Pagto (.CPF)"),
+         Menu::Utilitarios,
+         {},
+         GrupoLateral::Nenhum,
+         cria<TfrmImportaFolha>,
+         {}},
+        {QStringLiteral("Comparar Arquivo Externo da Folha de Pagamento"),
+         Menu::Utilitarios,
+         {},
+         GrupoLateral::Nenhum,
+         cria<TfrmComparaFolha>,
          {}},
         {QStringLiteral("Caminho do Editor de Texto (Bloco de Notas)"),
          Menu::Utilitarios,

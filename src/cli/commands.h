@@ -21,6 +21,9 @@ int importManagers(const QStringList& args);
 int courtTable(const QStringList& args);
 int benchAnnex(const QStringList& args);
 int batch(const QStringList& args);
+int importPayroll(const QStringList& args);
+int comparePayroll(const QStringList& args);
+int demoPayroll(const QStringList& args);
 
 // Prints one line on stderr.
 void fail(const QString& message);

@@ -24,6 +24,9 @@ const char* kUsage = "usage: velm-sim COMMAND [options]\n"
                      "  import-managers     load a managers file (GE*.BAS) into TCMCE_GEST\n"
                      "  court-table         export or import a court code table (EXTRA_ORC, FONTE_RECURSO)\n"
                      "  bench-annex         time the expense balance annex, grouped against per line\n"
+                     "  import-payroll      load a month's payroll files (.CPF) into SIM951..SIM959\n"
+                     "  compare-payroll     compare a payroll file's total with the payroll liquidations\n"
+                     "  demo-payroll        write a month of demo payroll files from the liquidations\n"
                      "\n"
                      "Run 'velm-sim COMMAND --help' for the options of a command;\n"
                      "'velm-sim --version' (or -V) prints the version.\n"
@@ -87,6 +90,9 @@ int main(int argc, char** argv) {
     if (cmd == QLatin1String("import-managers")) return velm::cli::importManagers(rest);
     if (cmd == QLatin1String("court-table")) return velm::cli::courtTable(rest);
     if (cmd == QLatin1String("bench-annex")) return velm::cli::benchAnnex(rest);
+    if (cmd == QLatin1String("import-payroll")) return velm::cli::importPayroll(rest);
+    if (cmd == QLatin1String("compare-payroll")) return velm::cli::comparePayroll(rest);
+    if (cmd == QLatin1String("demo-payroll")) return velm::cli::demoPayroll(rest);
     velm::cli::fail(QStringLiteral("unknown command: %1").arg(cmd));
     QTextStream(stderr) << kUsage;
     return velm::cli::kRefused;

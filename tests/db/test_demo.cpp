@@ -408,6 +408,24 @@ TEST_F(DemoDatabase, AllowancesAndWorksAreRegistered) {
               0);
 }
 
+// Every month's payroll is in the staging tables, as the payroll import
+// leaves it, and March's payrolls add up to the month's payroll
+// liquidations of the consolidated Prefeitura (what record 612 reports).
+TEST_F(DemoDatabase, PayrollOfEveryMonthIsImported) {
+    for (int r = 951; r <= 959; ++r)
+        EXPECT_EQ(count(QStringLiteral("SELECT DTREFEDOCU FROM SIM%1 GROUP BY DTREFEDOCU").arg(r)), 12) << r;
+    const qint64 folhas =
+        scalar("SELECT CAST(SUM(CAST(TTPROVORCA AS NUMERIC(15,2))) * 100 AS BIGINT) FROM SIM958 "
+               "WHERE DTREFEDOCU = '201503' AND CDTCMCE = '057'");
+    const qint64 liquidacoes = scalar(
+        "SELECT CAST(SUM(A.VADEM) * 100 AS BIGINT) FROM VIEWLIQ A INNER JOIN DESPES D ON D.PKEMP = A.PKEMP "
+        "INNER JOIN DESDIS B ON B.FICHA = D.FICHA INNER JOIN TABEMPRESA Z ON Z.EMPRESA = B.EMPRESA "
+        "WHERE A.DATAE BETWEEN '2015-03-01' AND '2015-03-31' AND B.EXTRA = 'N' AND A.VADEM > 0 "
+        "AND TRIM(A.TCMCE_TIPOFOLHA) NOT IN ('', '00') AND Z.TIPO NOT IN (2, 99)");
+    EXPECT_GT(folhas, 0);
+    EXPECT_EQ(folhas, liquidacoes);
+}
+
 TEST_F(DemoDatabase, AssetRegisterHasTheOpeningInventoryAndMonthlyMovements) {
     // The consolidated Prefeitura's assets: incorporations up to the end of
     // January (the opening inventory) and incorporations, revaluations and

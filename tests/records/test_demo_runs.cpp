@@ -8,8 +8,10 @@
 
 #include "engine/archive.h"
 #include "engine/simrun.h"
+#include "hostdb/demo_folha.h"
 #include "hostdb/standin.h"
 #include "records/records.h"
+#include "registers/folha.h"
 
 #include <QDir>
 #include <algorithm>
@@ -21,8 +23,27 @@ using namespace velm::engine;
 // Groups whose every file the monthly demo writes with rows (but the works'
 // status, which no exercise but 2025 asks for and nothing the module keeps says).
 const QStringList kDemoGroups = {QStringLiteral("DCR"), QStringLiteral("LCO"), QStringLiteral("CRD"),
-                                 QStringLiteral("OUT"), QStringLiteral("OSE")};
+                                 QStringLiteral("OUT"), QStringLiteral("OSE"), QStringLiteral("CPF")};
 const QStringList kNoDemoRows = {QStringLiteral("903")};
+
+// The payroll files of a month made from the demo's payroll liquidations
+// of the entities (those of the consolidated Prefeitura when none), imported
+// as the payroll import does: each party imports its own before its run.
+void importaFolhaDemo(db::Connection& conn, const QString& pasta, int mes, QList<qint64> entidades) {
+    std::vector<hostdb::demo::ArquivoFolhaDemo> arquivos;
+    {
+        db::Transaction tx = conn.begin();
+        if (entidades.isEmpty()) entidades = hostdb::demo::entidadesFolhaDemo(tx);
+        arquivos = hostdb::demo::arquivosFolhaDemo(tx, 2015, mes, entidades);
+        tx.commit();
+    }
+    QString erro;
+    ASSERT_TRUE(hostdb::demo::gravaArquivosFolhaDemo(arquivos, pasta, &erro)) << erro.toStdString();
+    const registers::LeituraFolha l = registers::leArquivosFolha(pasta, 2015, mes);
+    ASSERT_FALSE(l.erro) << l.erro->mensagem().toStdString();
+    const registers::ImportacaoFolha r = registers::importaFolha(conn, l, false);
+    ASSERT_TRUE(r.ok) << r.erro.toStdString();
+}
 
 TEST(DemoRuns, EveryReferenceAndPartyRunsCleanly) {
     QTemporaryDir dir;
@@ -53,6 +74,12 @@ TEST(DemoRuns, EveryReferenceAndPartyRunsCleanly) {
         QDir().mkpath(p.programDir);
         for (const QString& g : sim::groupExtensionsOnScreen())
             if ((c.referencia == 0) == (g == "ORC" || g == "BAS" || g == "CPF")) p.grupos.insert(g);
+        if (c.referencia > 0) {
+            p.grupos.insert(QStringLiteral("CPF"));
+            ASSERT_NO_FATAL_FAILURE(importaFolhaDemo(
+                *conn, dir.filePath(QStringLiteral("folha%1-%2").arg(c.referencia).arg(c.responsavel)),
+                c.referencia, c.consolidar ? QList<qint64>{} : QList<qint64>{c.empresa.toLongLong()}));
+        }
         test::RecordingHost host;
         SimRun run(*conn, host, p, records::allWriters());
         const RunResult r = run.run();

@@ -1,13 +1,16 @@
 // The readers of files that come from outside (managers files GE*.BAS,
-// court code tables in their text form), fed thousands of deterministic
+// court code tables in their text form, payroll files .CPF), fed thousands of deterministic
 // mutations of good files: each one ends, within its time limit, in an
 // accepted file or a refusal naming why, and a refused file changes neither
 // the database nor the table file.
 #include "core/cp1252.h"
+#include "registers/comparafolha.h"
 #include "registers/courttables.h"
+#include "registers/folha.h"
 #include "registers/gestores.h"
 #include "support/arquivos.h"
 #include "support/fixture.h"
+#include "support/folha.h"
 #include "support/limite.h"
 #include "support/semeia.h"
 
@@ -183,6 +186,131 @@ TEST(Fuzz, TabelaDoTribunalEmTexto) {
         } else {
             EXPECT_EQ(test::leArquivo(xml), antes) << oque;
         }
+    }
+    EXPECT_GT(aceitos, kMutacoes / 20);
+    EXPECT_GT(recusados, kMutacoes / 20);
+}
+
+// The payroll files of a month (.CPF): each file read alone, and now and
+// then the whole month read from its folder and imported, as the screen and
+// the command line import it: the month's rows are the accepted files'
+// lines, or, after a refusal, every staging table is as it was.
+TEST(Fuzz, ArquivosDaFolha) {
+    test::Fixture fx;
+    QTemporaryDir dir;
+    const std::map<QString, QByteArray> bons = test::arquivosFolhaBons();
+    const std::vector<ArquivoFolha>& tipos = arquivosFolha();
+    auto retrato = [&] {
+        QString out;
+        for (const ArquivoFolha& a : tipos)
+            for (const db::Row& r :
+                 test::consulta(*fx.conn, a.tabela.selectSql + QStringLiteral(" ORDER BY 1, 2, 3, 4, 5")))
+                for (const db::Value& v : r.values())
+                    out += v.toString() + QLatin1Char('|');
+        return out;
+    };
+    Mutador m(20150331);
+    int aceitos = 0, recusados = 0, importados = 0;
+    for (int i = 0; i < kMutacoes; ++i) {
+        const ArquivoFolha& tipo = tipos[size_t(i) % tipos.size()];
+        const QString nome = nomeArquivoFolha(tipo, 2015, 3);
+        QByteArray base = bons.at(nome);
+        base += base; // two lines, so that a mutation can leave a good line beside a bad one
+        const QByteArray entrada = m.muta(base);
+        const std::string oque = "payroll file " + nome.toStdString() + " mutation " + std::to_string(i) +
+                                 ": " + entrada.toHex().toStdString();
+        std::optional<ErroArquivoFolha> erro;
+        const ArquivoFolhaLido lido = test::comLimite(
+            kLimiteLeitura, oque, [&] { return leConteudoFolha(tipo, entrada, "201503", &erro); });
+        if (erro) {
+            ++recusados;
+            EXPECT_TRUE(lido.linhas.empty()) << oque;
+            EXPECT_TRUE(erro->mensagem().startsWith(QStringLiteral("Erro ao importar arquivo. ") +
+                                                    tipo.tabela.table + QStringLiteral("\nArquivo ") + nome))
+                << oque;
+        } else {
+            ++aceitos;
+            for (const QStringList& l : lido.linhas) {
+                ASSERT_EQ(l.size(), tipo.itens()) << oque;
+                EXPECT_EQ(l[0], tipo.registro) << oque;
+                for (int k = 0; k < l.size(); ++k)
+                    EXPECT_LE(l[k].size(), tipo.tabela.columns[size_t(k)].width) << oque;
+            }
+        }
+        if (i % 20 != 0) continue;
+        // The whole month: the mutated file among the good ones.
+        std::map<QString, QByteArray> mes = bons;
+        mes[nome] = entrada;
+        test::gravaArquivosFolha(dir.path(), mes);
+        const QString antes = retrato();
+        const LeituraFolha leitura =
+            test::comLimite(kLimiteLeitura, oque, [&] { return leArquivosFolha(dir.path(), 2015, 3); });
+        EXPECT_EQ(leitura.erro.has_value(), erro.has_value()) << oque;
+        if (leitura.erro) {
+            EXPECT_EQ(retrato(), antes) << oque;
+            continue;
+        }
+        const ImportacaoFolha r =
+            test::comLimite(kLimiteBanco, oque, [&] { return importaFolha(*fx.conn, leitura, false); });
+        ASSERT_TRUE(r.ok) << oque << ": " << r.erro.toStdString();
+        ++importados;
+        for (size_t k = 0; k < tipos.size(); ++k)
+            EXPECT_EQ(test::consulta(*fx.conn,
+                                     QStringLiteral("SELECT COUNT(*) FROM ") + tipos[k].tabela.table)[0][0]
+                          .toInt(),
+                      qint64(leitura.arquivos[k].linhas.size()))
+                << oque;
+    }
+    EXPECT_GT(aceitos, kMutacoes / 20);
+    EXPECT_GT(recusados, kMutacoes / 20);
+    EXPECT_GT(importados, 0);
+}
+
+// The payroll file of the comparison (FP*.CPF): accepted with its total,
+// or refused naming the line, with nothing read.
+TEST(Fuzz, ArquivoDaComparacaoDaFolha) {
+    QTemporaryDir dir;
+    const QStringList fp = test::itensFolhaBons().at("FP");
+    QStringList outro = fp;
+    outro[9] = "1,234.5678"; // its first comma goes
+    const QByteArray bom = cp1252::encode(test::linhaFolha(fp) + "\r\n" + test::linhaFolha(outro) + "\r\n" +
+                                          test::linhaFolha(fp) + "\r\n");
+    Mutador m(20150401);
+    int aceitos = 0, recusados = 0;
+    for (int i = 0; i < kMutacoes; ++i) {
+        const QByteArray entrada = m.muta(bom);
+        const std::string oque =
+            "comparison file mutation " + std::to_string(i) + ": " + entrada.toHex().toStdString();
+        const LeituraComparacao l =
+            test::comLimite(kLimiteLeitura, oque, [&] { return leComparacao(entrada); });
+        if (l.ok) {
+            ++aceitos;
+            Decimal soma;
+            for (const LinhaComparacao& c : l.linhas) {
+                soma += c.valor;
+                EXPECT_TRUE(c.data.isValid()) << oque;
+                EXPECT_EQ(c.ref.size(), 7) << oque;
+            }
+            EXPECT_EQ(soma, l.total) << oque;
+        } else {
+            ++recusados;
+            EXPECT_TRUE(l.linhas.empty()) << oque;
+            EXPECT_TRUE(l.total.isZero()) << oque;
+            EXPECT_TRUE(l.mensagem().startsWith(QStringLiteral("Linha ")))
+                << oque << ": " << l.mensagem().toStdString();
+        }
+        if (i % 50 != 0) continue;
+        const QString caminho = dir.filePath(QStringLiteral("FP201503.CPF"));
+        QFile::remove(caminho);
+        {
+            QFile f(caminho);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(entrada);
+        }
+        const LeituraComparacao d =
+            test::comLimite(kLimiteLeitura, oque, [&] { return leArquivoComparacao(caminho); });
+        EXPECT_EQ(d.ok, l.ok) << oque;
+        EXPECT_EQ(d.total, l.total) << oque;
     }
     EXPECT_GT(aceitos, kMutacoes / 20);
     EXPECT_GT(recusados, kMutacoes / 20);

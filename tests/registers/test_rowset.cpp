@@ -3,6 +3,7 @@
 // model over it, and the table declarations against the database's own.
 #include "registers/courttables.h"
 #include "registers/diarias.h"
+#include "registers/folha.h"
 #include "registers/gestores.h"
 #include "registers/obras.h"
 #include "registers/relacionamentos.h"
@@ -407,6 +408,9 @@ TEST(RowSet, DeclaracoesConferemComOBanco) {
                                             gradeFonteRecurso(),   obraTable(),          diariaTable()};
     for (RegistroRpps r : registrosRpps())
         tabelas.push_back(definicaoRpps(r).tabela);
+    tabelas.push_back(folhaTable());
+    for (const ArquivoFolha& a : arquivosFolha())
+        tabelas.push_back(a.tabela);
     for (const TableDefinition& t : tabelas) {
         SCOPED_TRACE(t.table.toStdString());
         db::Transaction tx = fx.conn->begin();
