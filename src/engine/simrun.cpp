@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -430,6 +431,10 @@ RunResult SimRun::run() {
         saveDataset([this](const QString& p) { return cover_.saveEntidades(p); }, kDocEntidade);
 
         callWriters();
+        if (fileCheck_) {
+            checkInterrupt();
+            fileCheck_(*this);
+        }
         buildLabel();
         totalDone_ = totalParts_;
         host_.totalProgress(totalParts_, totalParts_);
@@ -651,6 +656,22 @@ ORDER BY TU.PODER, TU.ORGAO, TU.UNIDADE)"));
                         QLatin1Char('-') + u[2] + QStringLiteral("\" PRECISA SER NUMÉRICO"),
                     QStringLiteral("CÓDIGO INVÁLIDO. VALOR DO CAMPO: \"") + u[3] + QStringLiteral("\" "),
                     QStringLiteral("INFORME NO MENU RELACIONAMENTOS > UNIDADE GESTORA "));
+    }
+}
+
+void SimRun::reportaArquivo(const QString& arquivo, const LogRow& row) {
+    const auto it = std::find_if(status_.begin(), status_.end(),
+                                 [&](const StatusRow& s) { return s.arquivo == arquivo; });
+    if (it == status_.end()) throw std::logic_error("reportaArquivo: not a file of this run");
+    ctx_.CodigoArquivo = it->code;
+    ctx_.TituloArquivo = it->title;
+    ctx_.UltimaLinha = row.linha;
+    const bool aviso = row.status == kAdvertencia;
+    escreveErro(row.seq, row.id, row.erro, row.corrigir, row.solucao,
+                aviso ? Severity::Advertencia : Severity::Erro);
+    if (!aviso && it->estado != FileState::ComErros) {
+        it->estado = FileState::ComErros;
+        host_.statusRowChanged(int(it - status_.begin()), *it);
     }
 }
 

@@ -78,6 +78,11 @@ struct ArchiveResult {
 };
 using ArchiveFn = std::function<ArchiveResult(SimRun&, const QString& nomeLote)>;
 
+// A check of the files a run wrote, made after the last writer and before the
+// end of the run (and so before packing); it reports what it finds with
+// SimRun::reportaArquivo.
+using FileCheckFn = std::function<void(SimRun&)>;
+
 // SHA-256 of a file's bytes in hex; empty when it cannot be read.
 QString sha256File(const QString& path);
 
@@ -90,6 +95,7 @@ class SimRun {
     RunResult run();
 
     void setArchiver(ArchiveFn fn) { archiver_ = std::move(fn); }
+    void setFileCheck(FileCheckFn fn) { fileCheck_ = std::move(fn); }
 
     // ---- record-writer steps
     // Decides whether the file is produced; when it is, creates it empty and
@@ -121,6 +127,10 @@ class SimRun {
     // the exported entities' powers count, and units of no entity's power.
     // The units are read once per run.
     void reportaCodigosUnidadeInvalidos(int coluna);
+    // A problem a check found in a finished file of this run (`arquivo` as in
+    // the status list): a row of that file's log, as its writer would report
+    // it; an error marks the file as having errors.
+    void reportaArquivo(const QString& arquivo, const LogRow& row);
 
     // ---- shared state
     RunContext& ctx() { return ctx_; }
@@ -175,6 +185,7 @@ class SimRun {
     RunParams params_;
     WriterSet writers_;
     ArchiveFn archiver_;
+    FileCheckFn fileCheck_;
     std::unique_ptr<db::Transaction> tx_;
 
     RunContext ctx_;
