@@ -3,29 +3,16 @@
 #include "support/arquivos.h"
 #include "support/fixture.h"
 #include "support/printers.h"
+#include "support/velmsim.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace velm;
 
 namespace {
-
-struct Saida {
-    int code = -1;
-    QString out, err;
-};
-
-Saida velmSim(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(VELM_BIN_DIR "/velm-sim"), args);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
-}
 
 QJsonObject json(const QString& path) {
     return QJsonDocument::fromJson(test::leArquivo(path)).object();
@@ -73,12 +60,12 @@ TEST(CheckCli, ExitCodesAndReport) {
     test::Fixture fx;
     semeia(fx, QStringLiteral("02"));
     ASSERT_TRUE(QDir().mkpath(fx.out()));
-    const Saida g = velmSim(geracao(fx, {}));
+    const test::SimSaida g = test::rodaSim(geracao(fx, {}));
     ASSERT_EQ(g.code, 0) << g.err.toStdString();
     const QString pasta = fx.out() + QStringLiteral("PAAAA");
     const QString relatorio = fx.dir.filePath("check.json");
 
-    const Saida limpo = velmSim({"check", pasta, "--json", relatorio});
+    const test::SimSaida limpo = test::rodaSim({"check", pasta, "--json", relatorio});
     EXPECT_EQ(limpo.code, 0) << limpo.out.toStdString() << limpo.err.toStdString();
     EXPECT_TRUE(limpo.out.contains(QStringLiteral("OR201501.BAS\t103-ÓRGÃOS\t1\t0\t0")))
         << limpo.out.toStdString();
@@ -89,7 +76,7 @@ TEST(CheckCli, ExitCodesAndReport) {
     const QString or1 = pasta + QStringLiteral("/OR201501.BAS");
     QByteArray bytes = test::leArquivo(or1);
     ASSERT_TRUE(test::gravaArquivo(or1, bytes.replace("\r\n", "\n")));
-    const Saida erros = velmSim({"check", or1, "--json", relatorio});
+    const test::SimSaida erros = test::rodaSim({"check", or1, "--json", relatorio});
     EXPECT_EQ(erros.code, 2) << erros.out.toStdString();
     const QJsonObject r = json(relatorio);
     EXPECT_EQ(r["outcome"].toString(), "errors");
@@ -106,10 +93,10 @@ TEST(CheckCli, ExitCodesAndReport) {
         EXPECT_FALSE(row[key].toString().isEmpty()) << key;
 
     // Not readable, and bad options.
-    EXPECT_EQ(velmSim({"check", fx.dir.filePath("nada"), "--json", relatorio}).code, 4);
+    EXPECT_EQ(test::rodaSim({"check", fx.dir.filePath("nada"), "--json", relatorio}).code, 4);
     EXPECT_EQ(json(relatorio)["outcome"].toString(), "unreadable");
-    EXPECT_EQ(velmSim({"check"}).code, 1);
-    EXPECT_EQ(velmSim({"check", pasta, "--json", ""}).code, 1);
+    EXPECT_EQ(test::rodaSim({"check"}).code, 1);
+    EXPECT_EQ(test::rodaSim({"check", pasta, "--json", ""}).code, 1);
 }
 
 // generate --check: a one-character organ code (the comma of "2," dropped by
@@ -120,10 +107,10 @@ TEST(CheckCli, GenerateCheckReportsLikeARecordError) {
     semeia(fx, QStringLiteral("2,"));
     ASSERT_TRUE(QDir().mkpath(fx.out()));
     const QString relatorio = fx.dir.filePath("run.json");
-    const Saida sem = velmSim(geracao(fx, {"--json", relatorio}));
+    const test::SimSaida sem = test::rodaSim(geracao(fx, {"--json", relatorio}));
     EXPECT_EQ(sem.code, 0) << sem.err.toStdString();
 
-    const Saida com = velmSim(geracao(fx, {"--check", "--zip", "--json", relatorio}));
+    const test::SimSaida com = test::rodaSim(geracao(fx, {"--check", "--zip", "--json", relatorio}));
     EXPECT_EQ(com.code, 2) << com.err.toStdString() << com.out.toStdString();
     const QJsonObject r = json(relatorio);
     EXPECT_EQ(r["outcome"].toString(), "errors");
