@@ -3,6 +3,7 @@
 #include "checker/checker.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace velm::checker {
 
@@ -27,9 +28,18 @@ engine::FileCheckFn verificacaoDaGeracao() {
             }
             files.push_back({s.arquivo, f.readAll()});
         }
+        // A problem a writer has already reported (the totals its record
+        // reconciles, read back from the files) is not reported twice.
+        auto jaReportado = [&](const LogRow& x) {
+            const std::vector<LogRow>& rows = run.log().rows();
+            return std::any_of(rows.begin(), rows.end(), [&](const LogRow& y) {
+                return y.seq == x.seq && y.status == x.status && y.tipo == x.tipo && y.id == x.id &&
+                       y.erro == x.erro && y.corrigir == x.corrigir;
+            });
+        };
         const Report r = checkSubmission(files);
         for (const Finding& f : r.findings)
-            run.reportaArquivo(f.file, f.row);
+            if (!jaReportado(f.row)) run.reportaArquivo(f.file, f.row);
         run.host().currentFile(QString());
     };
 }

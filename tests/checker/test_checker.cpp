@@ -610,3 +610,43 @@ TEST(Checker, TheRunsCheckReportsLikeARecordError) {
         EXPECT_EQ(run.log().totalErros(), 1);
     }
 }
+
+// 401 against 301 is reconciled by 401's writer as well: with the check, the
+// run's log has the writer's row once, not a second one from the check.
+TEST(Checker, TheRunsCheckDoesNotRepeatAWritersReconciliation) {
+    const QString golden = QStringLiteral(VELM_SOURCE_DIR "/tests/golden/");
+    test::Fixture fx;
+    for (const QString& script : {golden + u"common/entities.sql"_s, golden + u"common/revenue.sql"_s,
+                                  golden + u"cases/dcr-401-total-differs-from-301/fixture.sql"_s}) {
+        db::Transaction tx = fx.conn->begin();
+        for (const QString& stmt : db::splitSqlScript(QString::fromUtf8(test::leArquivo(script))))
+            tx.execute(stmt);
+        tx.commit();
+    }
+    RunParams p;
+    p.diretorio = fx.out();
+    QDir().mkpath(p.diretorio);
+    p.municipio = u"057"_s;
+    p.empresa = u"1"_s;
+    p.referencia = 3;
+    p.responsavel = 0;
+    p.consolidar = true;
+    p.grupos = {u"BAL"_s, u"DCR"_s};
+    for (const sim::CatalogueRow& row : sim::catalogueRows())
+        if (row.codigo != "301"_L1 && row.codigo != "401"_L1) p.desmarcados.insert(row.codigo);
+    p.programDir = fx.dir.filePath(u"prog"_s);
+    QDir().mkpath(p.programDir);
+    test::RecordingHost host;
+    SimRun run(*fx.conn, host, p, records::allWriters());
+    run.setFileCheck(checker::verificacaoDaGeracao());
+    const RunResult r = run.run();
+    EXPECT_EQ(r.outcome, Outcome::Errors);
+    ASSERT_EQ(run.log().rows().size(), 1u) << [&] {
+        std::string s;
+        for (const LogRow& l : run.log().rows())
+            s += texto(l) + "\n";
+        return s;
+    }();
+    EXPECT_EQ(run.log().rows()[0].id, u"VALOR DA RECEITA"_s);
+    EXPECT_EQ(run.log().totalErros(), 1);
+}
