@@ -650,3 +650,38 @@ TEST(Checker, TheRunsCheckDoesNotRepeatAWritersReconciliation) {
     EXPECT_EQ(run.log().rows()[0].id, u"VALOR DA RECEITA"_s);
     EXPECT_EQ(run.log().totalErros(), 1);
 }
+
+// The regression runs' SIM files, every record they cover written as the
+// layouts say: the check finds nothing in them that their run did not
+// report itself (such as 401's total against 301's). Warnings (an empty
+// file) are not counted.
+TEST(Checker, RegressionRunsFilesPassButForWhatTheirRunReported) {
+    const QDir casos(QStringLiteral(VELM_SOURCE_DIR "/tests/golden/cases"));
+    int verificados = 0;
+    for (const QString& caso : casos.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        SCOPED_TRACE(caso.toStdString());
+        const QString pasta = casos.filePath(caso + u"/expected"_s);
+        if (arquivosSim(pasta).isEmpty()) continue;
+        std::vector<LogRow> reportadas;
+        const QString log = QString::fromUtf8(test::leArquivo(pasta + u"/log.txt"_s));
+        for (const QString& l : log.split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList c = l.split(u'\t');
+            if (c.size() < 6) continue;
+            reportadas.push_back(linhaDoLog(c[0].toInt(), c[2], c[3], c[4], c[5]));
+            reportadas.back().status = c[1];
+        }
+        const checker::Report r = checker::checkPath(pasta);
+        EXPECT_TRUE(r.unreadable.isEmpty()) << r.unreadable.join(u"; "_s).toStdString();
+        for (const checker::Finding& f : r.findings) {
+            if (f.row.status != kErro) continue;
+            LogRow semTextoNemLinha = f.row;
+            semTextoNemLinha.solucao.clear();
+            semTextoNemLinha.linha.clear();
+            EXPECT_NE(std::find(reportadas.begin(), reportadas.end(), semTextoNemLinha), reportadas.end())
+                << f.file.toStdString() << ": " << texto(f.row) << "\n"
+                << f.row.linha.toStdString();
+        }
+        verificados += int(r.files.size());
+    }
+    EXPECT_GT(verificados, 50);
+}
