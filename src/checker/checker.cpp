@@ -421,11 +421,15 @@ class Verificacao {
         });
         for (Arquivo& a : arquivos_)
             verificaConteudo(a);
-        conferePeriodo();
+        const QString periodo = conferePeriodo();
         confereValorComum(&Arquivo::municipios, u"CÓDIGO DO MUNICÍPIO"_s,
                           u"TODAS AS LINHAS DE TODOS OS ARQUIVOS DE UMA REMESSA TRAZEM O MESMO MUNICÍPIO"_s);
-        confereValorComum(&Arquivo::exercicios, u"EXERCÍCIO"_s,
-                          u"TODAS AS LINHAS DE TODOS OS ARQUIVOS DE UMA REMESSA TRAZEM O MESMO EXERCÍCIO"_s);
+        // The exercise is the year of the file names (yyyy00) when they have one.
+        confereValorComum(
+            &Arquivo::exercicios, u"EXERCÍCIO"_s,
+            u"TODAS AS LINHAS DE TODOS OS ARQUIVOS DE UMA REMESSA TRAZEM O EXERCÍCIO DO ANO DOS NOMES DOS "
+            u"ARQUIVOS"_s,
+            periodo.isEmpty() ? QString() : periodo.left(4) + u"00"_s);
         confereTotais();
 
         Report r;
@@ -664,8 +668,9 @@ class Verificacao {
         }
     }
 
-    // The files of a submission are of one year and month.
-    void conferePeriodo() {
+    // The files of a submission are of one year and month; answers it (the
+    // period of most files), empty when no name has one.
+    QString conferePeriodo() {
         std::map<QString, int> contagem;
         for (const Arquivo& a : arquivos_)
             if (!a.period.isEmpty()) ++contagem[a.period];
@@ -680,6 +685,7 @@ class Verificacao {
                     u"ARQUIVO DE OUTRO PERÍODO: OS OUTROS ARQUIVOS DA REMESSA SÃO DE "_s + ref.mid(4, 2) +
                         u"/"_s + ref.left(4) + u"."_s,
                     a.base, u"UMA REMESSA TRAZ OS ARQUIVOS DE UM SÓ ANO E MÊS."_s);
+        return ref;
     }
 
     // The value with the most votes; a tie goes to the value met first.
@@ -699,11 +705,12 @@ class Verificacao {
         return best;
     }
 
-    // A value every line carries agrees across the submission: the value of
-    // most files (each file voting with its most frequent value). A file
-    // with lines that differ gets one row, on the first of them.
+    // A value every line carries agrees across the submission: the value
+    // given, or else the value of most files (each file voting with its most
+    // frequent value). A file with lines that differ gets one row, on the
+    // first of them.
     void confereValorComum(std::vector<Ocorrencia> Arquivo::*lista, const QString& nome,
-                           const QString& solucao) {
+                           const QString& solucao, const QString& valor = {}) {
         std::map<QString, int> votos;
         std::vector<QString> valorDoArquivo(arquivos_.size());
         for (size_t i = 0; i < arquivos_.size(); ++i) {
@@ -720,7 +727,7 @@ class Verificacao {
             ++votos[valorDoArquivo[i]];
         }
         if (votos.empty()) return;
-        const QString ref = maisFrequente(votos, [&](const QString& v) {
+        const QString ref = !valor.isEmpty() ? valor : maisFrequente(votos, [&](const QString& v) {
             return qsizetype(std::find(valorDoArquivo.begin(), valorDoArquivo.end(), v) -
                              valorDoArquivo.begin());
         });

@@ -19,6 +19,7 @@
 #include "records/records.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -684,4 +685,39 @@ TEST(Checker, RegressionRunsFilesPassButForWhatTheirRunReported) {
         verificados += int(r.files.size());
     }
     EXPECT_GT(verificados, 50);
+}
+
+// The exercise is the year of the file names: a month whose every line
+// carries another exercise is found in each of its files, though the files
+// agree with one another.
+TEST(Checker, ExerciseOfEveryFileIsTheYearOfTheirNames) {
+    const Demo& d = demo();
+    Copia c(d.mensal);
+    static const QRegularExpression exercicio(u"^(\"\\d{3}\",\"\\d{3}\"),201500,"_s);
+    QStringList mudados;
+    for (const QString& nome : arquivosSim(c.pasta())) {
+        std::vector<QByteArray> l = c.linhas(nome);
+        bool mudou = false;
+        for (QByteArray& x : l) {
+            QString t = QString::fromLatin1(x);
+            if (!exercicio.match(t).hasMatch()) continue;
+            x = t.replace(exercicio, u"\\1,201400,"_s).toLatin1();
+            mudou = true;
+        }
+        if (!mudou) continue;
+        c.grava(nome, l);
+        mudados << nome;
+    }
+    ASSERT_GT(mudados.size(), 5);
+    const checker::Report r = checker::checkPath(c.pasta());
+    QStringList achados;
+    for (const checker::Finding& f : r.findings) {
+        EXPECT_EQ(f.row.seq, 3) << texto(f.row);
+        EXPECT_TRUE(f.row.erro.startsWith(u"EXERCÍCIO DIFERENTE DO DA REMESSA (201500)"_s)) << texto(f.row);
+        EXPECT_EQ(f.row.corrigir, u"201400"_s);
+        achados << f.file;
+    }
+    achados.sort();
+    mudados.sort();
+    EXPECT_EQ(achados, mudados);
 }
