@@ -3,7 +3,7 @@
 #include "checker/checker.h"
 
 #include <QFile>
-#include <algorithm>
+#include <QSet>
 
 namespace velm::checker {
 
@@ -30,16 +30,16 @@ engine::FileCheckFn verificacaoDaGeracao() {
         }
         // A problem a writer has already reported (the totals its record
         // reconciles, read back from the files) is not reported twice.
-        auto jaReportado = [&](const LogRow& x) {
-            const std::vector<LogRow>& rows = run.log().rows();
-            return std::any_of(rows.begin(), rows.end(), [&](const LogRow& y) {
-                return y.seq == x.seq && y.status == x.status && y.tipo == x.tipo && y.id == x.id &&
-                       y.erro == x.erro && y.corrigir == x.corrigir;
-            });
+        auto chave = [](const LogRow& x) {
+            return QStringList{QString::number(x.seq), x.status, x.tipo, x.id, x.erro, x.corrigir}.join(
+                QChar(u'\x1f'));
         };
+        QSet<QString> reportados;
+        for (const LogRow& row : run.log().rows())
+            reportados.insert(chave(row));
         const Report r = checkSubmission(files);
         for (const Finding& f : r.findings)
-            if (!jaReportado(f.row)) run.reportaArquivo(f.file, f.row);
+            if (!reportados.contains(chave(f.row))) run.reportaArquivo(f.file, f.row);
         run.host().currentFile(QString());
     };
 }
