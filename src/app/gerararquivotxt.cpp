@@ -602,12 +602,10 @@ void TfrmGeraArquivoTXT::BtnVerificarClick() {
         exercicio_.size() == 4 && !p.referenciaCode().isEmpty() ? exercicio_ + p.mes() : QString();
     checker::Report r = checker::checkFolder(pasta, periodo);
     if (r.files.empty() && !periodo.isEmpty()) {
-        const QString letra = p.responsavelCode() == QLatin1String("PR")   ? QStringLiteral("P")
-                              : p.responsavelCode() == QLatin1String("CA") ? QStringLiteral("C")
-                                                                           : QStringLiteral("I");
         const QString lote =
-            QDir(pasta).filePath(sim::CompletaZeros(sim::SoDigitos(p.municipio), 3) + periodo + letra +
-                                 sim::CompletaZeros(sim::SoDigitos(p.empresa), 6) + QStringLiteral(".zip"));
+            QDir(pasta).filePath(engine::nomeLote(sim::SoDigitos(p.municipio), periodo, p.responsavelCode(),
+                                                  sim::SoDigitos(p.empresa)) +
+                                 QStringLiteral(".zip"));
         if (QFileInfo(lote).isFile()) r = checker::checkPath(lote);
     }
 

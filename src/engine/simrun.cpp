@@ -94,6 +94,14 @@ void SimRun::refuse(const QString& text, Focus focus, const QString& title, Icon
     throw RunEnded{Outcome::Refused, text};
 }
 
+QString nomeLote(const QString& municipio, const QString& anoMes, const QString& responsavel,
+                 const QString& empresa) {
+    const QString letra = responsavel == QLatin1String("PR")   ? QStringLiteral("P")
+                          : responsavel == QLatin1String("CA") ? QStringLiteral("C")
+                                                               : QStringLiteral("I");
+    return CompletaZeros(municipio, 3) + anoMes + letra + CompletaZeros(empresa, 6);
+}
+
 void SimRun::resetRun() {
     ctx_ = RunContext();
     log_.reset();
@@ -422,11 +430,7 @@ RunResult SimRun::run() {
         ctx_.AnoMesInicial = ctx_.Exercicio + QStringLiteral("01");
         ctx_.DataInicioExercicio = ctx_.Exercicio + QStringLiteral("0101");
         ctx_.AnoMesReferencia = ctx_.Exercicio + params_.mes();
-        const QString letra = ctx_.Responsavel == QLatin1String("PR")   ? QStringLiteral("P")
-                              : ctx_.Responsavel == QLatin1String("CA") ? QStringLiteral("C")
-                                                                        : QStringLiteral("I");
-        nomeLote_ =
-            CompletaZeros(ctx_.Municipio, 3) + ctx_.AnoMesReferencia + letra + CompletaZeros(ctx_.Empresa, 6);
+        nomeLote_ = nomeLote(ctx_.Municipio, ctx_.AnoMesReferencia, ctx_.Responsavel, ctx_.Empresa);
         result.nomeLote = nomeLote_;
         saveDataset([this](const QString& p) { return cover_.saveEntidades(p); }, kDocEntidade);
 

@@ -83,6 +83,12 @@ using ArchiveFn = std::function<ArchiveResult(SimRun&, const QString& nomeLote)>
 // SimRun::reportaArquivo.
 using FileCheckFn = std::function<void(SimRun&)>;
 
+// The submission archive's name without ".zip": the municipality (3
+// digits), the reference (yyyymm), the party's letter (PR "P", CA "C", UG
+// "I") and the entity (6 digits).
+QString nomeLote(const QString& municipio, const QString& anoMes, const QString& responsavel,
+                 const QString& empresa);
+
 // SHA-256 of a file's bytes in hex; empty when it cannot be read.
 QString sha256File(const QString& path);
 
