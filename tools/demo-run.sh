@@ -2,7 +2,9 @@
 # Generates the demo municipality's submissions from the demo program folder:
 # the budget ("00"), and one month as it is sent to the court (the SIM files
 # packed into the archive, the cover letter, the label and, when the month
-# counts errors, the error report as PDF files); then says where they are.
+# counts errors, the error report as PDF files), each run's files checked
+# as the court will read them (--check) before they are packed; then says
+# where they are.
 set -uo pipefail
 BUILD="$1"; DEMO="$2"; YEAR="$3"
 SIM="$BUILD/bin/velm-sim"
@@ -15,7 +17,7 @@ run() {
   echo "== $name"
   mkdir -p "$OUT/$name"
   "$SIM" generate --program-dir "$DEMO" --municipality 057 --entity 1 --party PR \
-    --output "$OUT/$name" --json "$OUT/$name.json" --quiet "$@"
+    --output "$OUT/$name" --json "$OUT/$name.json" --check --quiet "$@"
   local rc=$?
   case $rc in
     0) echo "-- $name: ok" ;;

@@ -6,6 +6,7 @@
 #include "app/funcoes.h"
 #include "app/logerros.h"
 #include "app/pesquisaempresa.h"
+#include "checker/checker.h"
 #include "core/catalogue.h"
 #include "core/coverdata.h"
 #include "core/encoders.h"
@@ -155,12 +156,15 @@ void TfrmGeraArquivoTXT::montaTela() {
     btnGerar->setObjectName(QStringLiteral("btnGerar"));
     btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+    btnVerificar = new QPushButton(QStringLiteral("Verificar Arquivos"), this);
+    btnVerificar->setObjectName(QStringLiteral("btnVerificar"));
 
     auto* faixa = new QHBoxLayout;
     faixa->addWidget(lblTitulo);
     faixa->addStretch();
     faixa->addWidget(btnGerar);
     faixa->addWidget(btnCancelar);
+    faixa->addWidget(btnVerificar);
 
     pgcPrincipal = new QTabWidget(this);
     pgcPrincipal->setObjectName(QStringLiteral("pgcPrincipal"));
@@ -187,6 +191,7 @@ void TfrmGeraArquivoTXT::montaTela() {
 
     connect(btnGerar, &QPushButton::clicked, this, &TfrmGeraArquivoTXT::BtnGeraArqClick);
     connect(btnCancelar, &QPushButton::clicked, this, &TfrmGeraArquivoTXT::BtnCancelarClick);
+    connect(btnVerificar, &QPushButton::clicked, this, &TfrmGeraArquivoTXT::BtnVerificarClick);
     connect(tabLog, &TPainelLogErros::imprimirErros, this, &TfrmGeraArquivoTXT::ImprimeErros);
     auto* atalhoSQL = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F10), this);
     atalhoSQL->setContext(Qt::WidgetWithChildrenShortcut);
@@ -582,6 +587,60 @@ void TfrmGeraArquivoTXT::BtnGeraArqClick() {
     btnOficio->setEnabled(chegouAoFim);
 }
 
+void TfrmGeraArquivoTXT::BtnVerificarClick() {
+    if (executando_) return;
+    const RunParams p = Parametros();
+    if (p.diretorio.trimmed().isEmpty()) {
+        Mensagem(msg::SemDiretorio, msg::Atencao, QMessageBox::Warning, this);
+        edCaminho->setFocus();
+        return;
+    }
+    const QString pasta = QDir(QDir::fromNativeSeparators(p.diretorio)).filePath(QStringLiteral("PAAAA"));
+    // The files of the reference chosen; once packed and removed, the
+    // submission archive that holds them.
+    const QString periodo =
+        exercicio_.size() == 4 && !p.referenciaCode().isEmpty() ? exercicio_ + p.mes() : QString();
+    checker::Report r = checker::checkFolder(pasta, periodo);
+    if (r.files.empty() && !periodo.isEmpty()) {
+        const QString lote =
+            QDir(pasta).filePath(engine::nomeLote(sim::SoDigitos(p.municipio), periodo, p.responsavelCode(),
+                                                  sim::SoDigitos(p.empresa)) +
+                                 QStringLiteral(".zip"));
+        if (QFileInfo(lote).isFile()) r = checker::checkPath(lote);
+    }
+
+    std::vector<LogRow> linhas;
+    tabLog->limpa();
+    for (const checker::Finding& f : r.findings) {
+        linhas.push_back(f.row);
+        tabLog->adicionaArquivo(f.row.tipo);
+    }
+    const int erros = r.errors();
+    lblQtdErros->setText(erros == 0   ? QStringLiteral("...")
+                         : erros == 1 ? QStringLiteral("1 Erro Encontrado.")
+                                      : QString::number(erros) + QStringLiteral(" Erros Encontrados."));
+    tabLog->carrega(std::move(linhas));
+    if (!r.findings.empty()) {
+        const int i = pgcPrincipal->indexOf(tabLog);
+        pgcPrincipal->setTabVisible(i, true);
+        tabLog->btnImprimirErros()->show();
+        tabLog->btnImprimirErros()->setEnabled(true);
+        pgcPrincipal->setCurrentIndex(i);
+    }
+    const QString arquivos =
+        QString::number(r.files.size()) + (r.files.size() == 1 ? QStringLiteral(" arquivo verificado")
+                                                               : QStringLiteral(" arquivos verificados"));
+    if (!r.unreadable.isEmpty())
+        Mensagem(r.unreadable.join(QLatin1Char('\n')), msg::Atencao, QMessageBox::Warning, this);
+    else if (erros > 0)
+        Mensagem(lblQtdErros->text() + QStringLiteral(" (") + arquivos +
+                     QStringLiteral("). Veja o Log de Erros."),
+                 msg::Atencao, QMessageBox::Warning, this);
+    else
+        Mensagem(QStringLiteral("Nenhum erro encontrado (") + arquivos + QStringLiteral(")."), msg::Atencao,
+                 QMessageBox::Information, this);
+}
+
 // ------------------------------------------------------------------ status list
 
 bool TfrmGeraArquivoTXT::eventFilter(QObject* obj, QEvent* e) {
@@ -714,6 +773,7 @@ void TfrmGeraArquivoTXT::bloqueiaParametros(bool bloqueia) {
     pnlEscolha->setEnabled(!bloqueia);
     CheckZipar->setEnabled(!bloqueia);
     btnGerar->setEnabled(!bloqueia);
+    btnVerificar->setEnabled(!bloqueia);
 }
 
 void TfrmGeraArquivoTXT::runStarted() {

@@ -74,6 +74,10 @@ class TfrmGeraArquivoTXT : public QWidget, public engine::RunHost {
     // ---- event handlers
     void BtnGeraArqClick();
     void BtnCancelarClick();
+    // "Verificar Arquivos": the SIM files of the chosen reference in the
+    // output folder (or, once packed, its archive) checked as they go to the
+    // court; what is found fills the "Log de Erros" tab.
+    void BtnVerificarClick();
     void cboMesSIMChange();
     // "Marcar/Desmarcar Todos." or a group box: the file list follows.
     void SincronizaGrupos();
@@ -113,6 +117,7 @@ class TfrmGeraArquivoTXT : public QWidget, public engine::RunHost {
     QLabel* lblTitulo = nullptr;
     QPushButton* btnGerar = nullptr;
     QPushButton* btnCancelar = nullptr;
+    QPushButton* btnVerificar = nullptr;
     QTabWidget* pgcPrincipal = nullptr;
     QWidget* tabGeracao = nullptr;
     QWidget* tabEscolha = nullptr;

@@ -24,6 +24,7 @@ int batch(const QStringList& args);
 int importPayroll(const QStringList& args);
 int comparePayroll(const QStringList& args);
 int demoPayroll(const QStringList& args);
+int check(const QStringList& args);
 
 // Prints one line on stderr.
 void fail(const QString& message);

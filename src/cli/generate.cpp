@@ -2,6 +2,7 @@
 // same run engine as the generation screen.
 #include "cli/generate.h"
 
+#include "checker/runcheck.h"
 #include "cli/commands.h"
 #include "core/catalogue.h"
 #include "core/hostconfig.h"
@@ -157,6 +158,8 @@ std::optional<GenerateOptions> parseGenerateOptions(const QStringList& args, int
     opt("files", "Only these files (GE.BAS,OR.BAS,...).", "LIST");
     opt("zip", "Pack the files into the submission archive.");
     opt("replace-zip", "Replace an existing archive of the same name.");
+    opt("check", "Check the files the run wrote, before packing them, as velm-sim check does; a problem "
+                 "found is a log row of its file and the run ends with errors.");
     opt("work-dir", "Folder for the saved datasets when the program folder is not writable.", "DIR");
     opt("json", "Write the run report as JSON.", "FILE");
     opt("print-dir",
@@ -300,6 +303,7 @@ std::optional<GenerateOptions> parseGenerateOptions(const QStringList& args, int
     o.replaceZip = given("replace-zip");
     o.quiet = given("quiet");
     o.stats = given("stats");
+    o.check = given("check");
     o.jsonPath = jsonPath;
     if (given("print-dir")) o.printDir = QDir(val("print-dir")).absolutePath();
     return o;
@@ -352,6 +356,7 @@ std::optional<GenerateRun> runGenerate(const GenerateOptions& o, QString* failur
     g.host->quiet = o.quiet;
     g.run = std::make_unique<SimRun>(*g.conn, *g.host, o.run, records::allWriters());
     g.run->setArchiver(makeArchiver());
+    if (o.check) g.run->setFileCheck(checker::verificacaoDaGeracao());
     g.result = g.run->run();
 
     RunResult& r = g.result;

@@ -18,6 +18,7 @@ struct GenerateOptions {
     bool replaceZip = false;
     bool quiet = false;
     bool stats = false;
+    bool check = false; // the run's files checked before the end of the run (velm-sim check)
     QString jsonPath;
     QString printDir;
 };

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -91,6 +92,14 @@ void SimRun::refuse(const QString& text, Focus focus, const QString& title, Icon
     host_.message(text, title, icon);
     host_.focus(focus);
     throw RunEnded{Outcome::Refused, text};
+}
+
+QString nomeLote(const QString& municipio, const QString& anoMes, const QString& responsavel,
+                 const QString& empresa) {
+    const QString letra = responsavel == QLatin1String("PR")   ? QStringLiteral("P")
+                          : responsavel == QLatin1String("CA") ? QStringLiteral("C")
+                                                               : QStringLiteral("I");
+    return CompletaZeros(municipio, 3) + anoMes + letra + CompletaZeros(empresa, 6);
 }
 
 void SimRun::resetRun() {
@@ -421,15 +430,15 @@ RunResult SimRun::run() {
         ctx_.AnoMesInicial = ctx_.Exercicio + QStringLiteral("01");
         ctx_.DataInicioExercicio = ctx_.Exercicio + QStringLiteral("0101");
         ctx_.AnoMesReferencia = ctx_.Exercicio + params_.mes();
-        const QString letra = ctx_.Responsavel == QLatin1String("PR")   ? QStringLiteral("P")
-                              : ctx_.Responsavel == QLatin1String("CA") ? QStringLiteral("C")
-                                                                        : QStringLiteral("I");
-        nomeLote_ =
-            CompletaZeros(ctx_.Municipio, 3) + ctx_.AnoMesReferencia + letra + CompletaZeros(ctx_.Empresa, 6);
+        nomeLote_ = nomeLote(ctx_.Municipio, ctx_.AnoMesReferencia, ctx_.Responsavel, ctx_.Empresa);
         result.nomeLote = nomeLote_;
         saveDataset([this](const QString& p) { return cover_.saveEntidades(p); }, kDocEntidade);
 
         callWriters();
+        if (fileCheck_) {
+            checkInterrupt();
+            fileCheck_(*this);
+        }
         buildLabel();
         totalDone_ = totalParts_;
         host_.totalProgress(totalParts_, totalParts_);
@@ -651,6 +660,22 @@ ORDER BY TU.PODER, TU.ORGAO, TU.UNIDADE)"));
                         QLatin1Char('-') + u[2] + QStringLiteral("\" PRECISA SER NUMÉRICO"),
                     QStringLiteral("CÓDIGO INVÁLIDO. VALOR DO CAMPO: \"") + u[3] + QStringLiteral("\" "),
                     QStringLiteral("INFORME NO MENU RELACIONAMENTOS > UNIDADE GESTORA "));
+    }
+}
+
+void SimRun::reportaArquivo(const QString& arquivo, const LogRow& row) {
+    const auto it = std::find_if(status_.begin(), status_.end(),
+                                 [&](const StatusRow& s) { return s.arquivo == arquivo; });
+    if (it == status_.end()) throw std::logic_error("reportaArquivo: not a file of this run");
+    ctx_.CodigoArquivo = it->code;
+    ctx_.TituloArquivo = it->title;
+    ctx_.UltimaLinha = row.linha;
+    const bool aviso = row.status == kAdvertencia;
+    escreveErro(row.seq, row.id, row.erro, row.corrigir, row.solucao,
+                aviso ? Severity::Advertencia : Severity::Erro);
+    if (!aviso && it->estado != FileState::ComErros) {
+        it->estado = FileState::ComErros;
+        host_.statusRowChanged(int(it - status_.begin()), *it);
     }
 }
 

@@ -78,6 +78,17 @@ struct ArchiveResult {
 };
 using ArchiveFn = std::function<ArchiveResult(SimRun&, const QString& nomeLote)>;
 
+// A check of the files a run wrote, made after the last writer and before the
+// end of the run (and so before packing); it reports what it finds with
+// SimRun::reportaArquivo.
+using FileCheckFn = std::function<void(SimRun&)>;
+
+// The submission archive's name without ".zip": the municipality (3
+// digits), the reference (yyyymm), the party's letter (PR "P", CA "C", UG
+// "I") and the entity (6 digits).
+QString nomeLote(const QString& municipio, const QString& anoMes, const QString& responsavel,
+                 const QString& empresa);
+
 // SHA-256 of a file's bytes in hex; empty when it cannot be read.
 QString sha256File(const QString& path);
 
@@ -90,6 +101,7 @@ class SimRun {
     RunResult run();
 
     void setArchiver(ArchiveFn fn) { archiver_ = std::move(fn); }
+    void setFileCheck(FileCheckFn fn) { fileCheck_ = std::move(fn); }
 
     // ---- record-writer steps
     // Decides whether the file is produced; when it is, creates it empty and
@@ -121,6 +133,10 @@ class SimRun {
     // the exported entities' powers count, and units of no entity's power.
     // The units are read once per run.
     void reportaCodigosUnidadeInvalidos(int coluna);
+    // A problem a check found in a finished file of this run (`arquivo` as in
+    // the status list): a row of that file's log, as its writer would report
+    // it; an error marks the file as having errors.
+    void reportaArquivo(const QString& arquivo, const LogRow& row);
 
     // ---- shared state
     RunContext& ctx() { return ctx_; }
@@ -175,6 +191,7 @@ class SimRun {
     RunParams params_;
     WriterSet writers_;
     ArchiveFn archiver_;
+    FileCheckFn fileCheck_;
     std::unique_ptr<db::Transaction> tx_;
 
     RunContext ctx_;

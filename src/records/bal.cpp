@@ -208,8 +208,36 @@ void writer302(SimRun& run, const RecordLayout& layout) {
     run.finalizaArquivo();
 }
 
+// The fields of linha302, for what reads the layouts (the submission
+// checker): the writer builds its lines from the annex rows itself.
+std::vector<Field> campos302() {
+    std::vector<Field> f = {
+        fld::record(u"302"_s),
+        fld::municipio(),
+        fld::exercicio00(),
+        fld::code(u"ORGAO"_s, 2),
+        fld::code(u"UNIDADE"_s, 2),
+        fld::code(u"FUNCAO"_s, 2),
+        fld::code(u"SUBFUNCAO"_s, 3),
+        fld::code(u"PROGRAMA"_s, 4),
+        fld::text(u"PROJTIP"_s, 1),
+        fld::code(u"PROJATIV"_s, 3),
+        fld::code(u"ACAO"_s, 4),
+        fld::digits(u"CATEC"_s, 8),
+        fld::code(u"GRUPOFONTE"_s, 1),
+        fld::code(u"ESPECFONTE"_s, 2),
+        fld::fn({FieldShape::YearMonth},
+                [](const Row& r, const RunContext&) { return SoDigitos(str(r, u"REFERENCIA"_s)); }),
+        letraResponsavel()};
+    for (int v = 0; v < balance::NumValores; ++v)
+        f.push_back(fld::money(balance::nomeValor(balance::Valor(v))));
+    for (int i = 0; i < 4; ++i)
+        f.push_back(fld::fixed(zero()));
+    return f;
+}
+
 RecordLayout record302() {
-    return {.code = u"302"_s, .custom = writer302};
+    return {.code = u"302"_s, .fields = campos302(), .custom = writer302};
 }
 
 // ---------------------------------------------------------------- 303 RX.BAL

@@ -6,6 +6,7 @@
 #include "records/records.h"
 
 #include "records/bal.h"
+#include "records/conferencias.h"
 
 namespace velm::records {
 
@@ -154,19 +155,11 @@ QString tipoDocumento401(const Row& r) {
 
 // 401's total against the month's budget revenue of 301: one error for the
 // whole file, without a line, when they differ to the cent.
-void conferenciaReceitaMes(SimRun& run, const Decimal& total401, const Decimal& total301) {
-    const QString mascara = u"##0,00"_s;
-    if (FormataMascara(mascara, total401) == FormataMascara(mascara, total301)) return;
-    const QString q = u"\""_s;
-    const QString valor =
-        u"VALOR REG. 401: "_s + q + TiraEspacos(FormataMascara(u"###.###.##0,00"_s, total401)) + q +
-        u" - VALOR REG. 301: "_s + q + TiraEspacos(FormataMascara(u"###.###.##0,00"_s, total301)) + q +
-        u" = Diferença: "_s + q + TiraEspacos(FormataMascara(u"###.###.###.##0,00"_s, total301 - total401)) +
-        q;
+void reportaReceitaMes(SimRun& run, const Decimal& total401, const Decimal& total301) {
+    const std::optional<Divergencia> d = conferenciaReceitaMes(total401, total301);
+    if (!d) return;
     run.ctx().UltimaLinha.clear();
-    run.escreveErro(10, u"VALOR DA RECEITA"_s,
-                    u"SOMA DESTE CAMPO ESTA DIFERENTE DO VALOR DECLARADO NO CAMPO 12 DO REGISTRO 301."_s,
-                    valor, u" ---- "_s);
+    run.escreveErro(d->coluna, d->id, d->erro, d->valorCampo, d->solucao);
 }
 
 // The rows, then the check against 301's month total of this same run (301
@@ -193,7 +186,7 @@ void writer401(SimRun& run, const RecordLayout& layout) {
         if (run.ctx().StatusArquivo != FileState::ComErros)
             run.ctx().StatusArquivo = FileState::SemInformacao;
     } else {
-        conferenciaReceitaMes(run, total, mes301);
+        reportaReceitaMes(run, total, mes301);
         if (!vazio) run.escreveOficio(1, total, QString());
     }
     run.finalizaArquivo();

@@ -4,7 +4,10 @@
 
 #include "app/basedados.h"
 #include "app/gerararquivotxt.h"
+#include "app/logerros.h"
 #include "core/catalogue.h"
+#include "engine/archive.h"
+#include "support/arquivos.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -278,4 +281,59 @@ TEST(GeraArquivoTXT, ParametrosIdaEVolta) {
     EXPECT_EQ(marcados(*t), (Grupos{"ORC", "CPF", "BAS"}));
     EXPECT_EQ(habilitados(*t), (Grupos{"ORC", "CPF", "BAS"}));
     confereLista(*t, {"ORC", "CPF", "BAS"}, "reaberta 00");
+}
+
+// "Verificar Arquivos": the files of the reference chosen in the folder's
+// PAAAA, or its archive once they are packed; the rows in the log tab.
+TEST(GeraArquivoTXT, VerificarArquivosMostraOsProblemasNoLog) {
+    Tela tela;
+    TfrmGeraArquivoTXT* t = tela.t.get();
+    QTemporaryDir saida;
+    const QString pasta = saida.filePath(QStringLiteral("PAAAA"));
+    QDir().mkpath(pasta);
+    t->edCaminho->setText(saida.path());
+    t->edMunicipio->setText(QStringLiteral("057"));
+    t->edEmpresa->setText(QStringLiteral("1"));
+    t->cboMesSIM->setCurrentIndex(0); // the budget: files of 201501
+    t->ComboResponsavel->setCurrentIndex(0);
+    const QByteArray linha =
+        "\"103\",\"057\",201500,\"02\",\"02\",\"SECRETARIA DE SAUDE\",\"11111111000111\","
+        "\"RUA A CENTRO\",\"62.00000\",\"08533334444\",\"00000000000\",\"" +
+        QByteArray(50, ' ') + "\"";
+    const QString orgaos = pasta + QStringLiteral("/OR201501.BAS");
+    // A file of another month in the folder is not this submission's.
+    ASSERT_TRUE(test::gravaArquivo(pasta + QStringLiteral("/OR201502.BAS"), "ruim"));
+
+    ASSERT_TRUE(test::gravaArquivo(orgaos, linha + "\n"));
+    t->btnVerificar->click();
+    ASSERT_EQ(tela.msgs.exibidas.size(), 1u);
+    EXPECT_EQ(tela.msgs.exibidas[0].tipo, QMessageBox::Warning);
+    EXPECT_TRUE(
+        tela.msgs.exibidas[0].texto.startsWith(QStringLiteral("1 Erro Encontrado. (1 arquivo verificado)")))
+        << tela.msgs.exibidas[0].texto.toStdString();
+    EXPECT_EQ(t->pgcPrincipal->currentWidget(), t->tabLog);
+    ASSERT_EQ(t->tabLog->modelo()->log().rows().size(), 1u);
+    const LogRow& r = t->tabLog->modelo()->log().rows()[0];
+    EXPECT_EQ(r.tipo, QStringLiteral("103 - ÓRGÃOS"));
+    EXPECT_EQ(r.id, QStringLiteral("OR201501.BAS LINHA 1"));
+    EXPECT_EQ(r.erro, QStringLiteral("1 DE 1 LINHAS NÃO TERMINAM EM CR LF."));
+    EXPECT_GE(t->tabLog->cboArquivo()->findText(QStringLiteral("103 - ÓRGÃOS")), 0);
+
+    // Packed into the submission archive and removed: the archive is checked.
+    ASSERT_TRUE(test::gravaArquivo(orgaos, linha + "\r\n"));
+    const QString lote = pasta + QStringLiteral("/057201501P000001.zip");
+    ASSERT_TRUE(engine::writeVerifiedZip(lote, pasta, {orgaos}).ok);
+    ASSERT_TRUE(QFile::remove(orgaos));
+    t->btnVerificar->click();
+    ASSERT_EQ(tela.msgs.exibidas.size(), 2u);
+    EXPECT_EQ(tela.msgs.exibidas[1].tipo, QMessageBox::Information);
+    EXPECT_EQ(tela.msgs.exibidas[1].texto, QStringLiteral("Nenhum erro encontrado (1 arquivo verificado)."));
+    EXPECT_TRUE(t->tabLog->modelo()->log().rows().empty());
+
+    // Nothing of the reference there.
+    ASSERT_TRUE(QFile::remove(lote));
+    t->btnVerificar->click();
+    ASSERT_EQ(tela.msgs.exibidas.size(), 3u);
+    EXPECT_TRUE(tela.msgs.exibidas[2].texto.contains(QStringLiteral("nenhum arquivo SIM de 01/2015")))
+        << tela.msgs.exibidas[2].texto.toStdString();
 }
