@@ -15,6 +15,7 @@
 // rows whose code is not a number are left out and reported in the
 // record's log. Lines come in the order of their columns, so that two runs
 // on the same rows give the same bytes.
+#include "records/conferencias.h"
 #include "records/records.h"
 #include "records/totaisfolha.h"
 
@@ -249,36 +250,19 @@ std::optional<Decimal> totalProventos(const Row& r, bool* vazio = nullptr) {
     return Decimal::fromString(t);
 }
 
-// One reconciliation error: the sum of 958 against 612's total.
-void diferencaFolha(SimRun& run, const QString& id, const QString& erro, const QString& tipoSolucao,
-                    const Decimal& soma958, const Decimal& total612) {
-    if (FormataMascara(u"##0,00"_s, soma958) == FormataMascara(u"##0,00"_s, total612)) return;
-    const QString q = u"\""_s;
-    const QString valor =
-        u"VALOR REG. 958: "_s + q + TiraEspacos(FormataMascara(u"###.###.##0,00"_s, soma958)) + q +
-        u" - VALOR REG. 612: "_s + q + TiraEspacos(FormataMascara(u"###.###.##0,00"_s, total612)) + q +
-        u" = Diferença: "_s + q + TiraEspacos(FormataMascara(u"###.###.###.##0,00"_s, total612 - soma958)) +
-        q;
-    run.ctx().UltimaLinha.clear();
-    run.escreveErro(10, id, erro, valor,
-                    u"VERIFIQUE OS SALDOS DOS LANÇAMENTOS EMPENHADOS/LIQUIDADOS DE FOLHA DE PAGAMENTO DO "
-                    u"REGISTRO 612 (EMPENHOS COM TIPO DE FOLHA DE PAGAMENTO "_s +
-                        tipoSolucao + u") OU REFAÇA A INTEGRAÇÃO COM A FOLHA."_s);
-}
-
 // After the last line: the sums of each payroll type and the grand total
-// against the payroll liquidations 612 gives for this run, to the cent.
+// against the payroll liquidations 612 gives for this run, to the cent;
+// each difference a row without a line.
 void conciliaFolha(SimRun& run) {
-    const TotaisFolha folha612 = totaisFolha(run);
     const QHash<QString, Decimal>& somas = run.ctx().totais;
-    const QString q = u"\""_s;
+    TotaisFolha soma958;
+    soma958.todos = somas.value(kSoma958);
     for (const QString& tipo : kTiposFolha)
-        diferencaFolha(run, u"SOMA DOS ITENS REMUNERATÓRIOS DO TIPO "_s + q + tipo + q,
-                       u"SOMA DESTE CAMPO ESTA DIFERENTE DO VALOR DECLARADO NO CAMPO 17 DO REGISTRO 612."_s,
-                       u"= "_s + q + tipo + q, somas.value(chaveSoma958(tipo)), folha612.porTipo.value(tipo));
-    diferencaFolha(run, u"VALOR TOTAL DOS ITENS REMUNERATÓRIOS"_s,
-                   u"A SOMA DESTE CAMPO ESTA DIFERENTE DO VALOR DECLARADO NO CAMPO 17 DO REGISTRO 612."_s,
-                   u"<> "_s + q + u"00"_s + q, somas.value(kSoma958), folha612.todos);
+        soma958.porTipo.insert(tipo, somas.value(chaveSoma958(tipo)));
+    for (const Divergencia& d : conferenciaFolha(soma958, totaisFolha(run))) {
+        run.ctx().UltimaLinha.clear();
+        run.escreveErro(d.coluna, d.id, d.erro, d.valorCampo, d.solucao);
+    }
 }
 
 RecordLayout record958() {

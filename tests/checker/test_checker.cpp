@@ -655,8 +655,23 @@ TEST(Checker, TheRunsCheckDoesNotRepeatAWritersReconciliation) {
 // The regression runs' SIM files, every record they cover written as the
 // layouts say: the check finds nothing in them that their run did not
 // report itself (such as 401's total against 301's). Warnings (an empty
-// file) are not counted.
+// file) are not counted. The .CPF lines copy the imported payroll as
+// stored, so two cases' odd staging values reach the file; the check is
+// what finds them.
 TEST(Checker, RegressionRunsFilesPassButForWhatTheirRunReported) {
+    struct Esperada {
+        const char* caso;
+        const char* arquivo;
+        const char* erro;
+    };
+    const std::vector<Esperada> esperadas = {
+        // TTPROVORCA stored as "12,50": its comma splits the field.
+        {"cpf-958-differs-from-612", "FP201503.CPF", "A LINHA TEM 18 CAMPOS; O REGISTRO 958 TEM 17."},
+        // CDTCMCE stored as "57": equal as a number, not as the code.
+        {"cpf-municipality-code-not-a-number", "AP201503.CPF",
+         "CÓDIGO DO MUNICÍPIO DIFERENTE DO DA REMESSA (\"057\")."},
+    };
+    std::vector<Esperada> achadas;
     const QDir casos(QStringLiteral(VELM_SOURCE_DIR "/tests/golden/cases"));
     int verificados = 0;
     for (const QString& caso : casos.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
@@ -675,6 +690,14 @@ TEST(Checker, RegressionRunsFilesPassButForWhatTheirRunReported) {
         EXPECT_TRUE(r.unreadable.isEmpty()) << r.unreadable.join(u"; "_s).toStdString();
         for (const checker::Finding& f : r.findings) {
             if (f.row.status != kErro) continue;
+            const auto esperada = std::find_if(esperadas.begin(), esperadas.end(), [&](const Esperada& e) {
+                return caso == QLatin1String(e.caso) && f.file == QLatin1String(e.arquivo) &&
+                       f.row.erro == QString::fromUtf8(e.erro);
+            });
+            if (esperada != esperadas.end()) {
+                achadas.push_back(*esperada);
+                continue;
+            }
             LogRow semTextoNemLinha = f.row;
             semTextoNemLinha.solucao.clear();
             semTextoNemLinha.linha.clear();
@@ -685,6 +708,7 @@ TEST(Checker, RegressionRunsFilesPassButForWhatTheirRunReported) {
         verificados += int(r.files.size());
     }
     EXPECT_GT(verificados, 50);
+    EXPECT_EQ(achadas.size(), esperadas.size());
 }
 
 // The exercise is the year of the file names: a month whose every line
