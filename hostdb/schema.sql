@@ -968,7 +968,7 @@ BEGIN
       WHERE A.FICHA = :FICHA AND A.DTLAN >= :DTINI AND A.DTLAN <= :DTFIM
       INTO :MES;
     SELECT COALESCE(SUM(A.VAREC), 0) FROM RECEIT A
-      WHERE A.FICHA = :FICHA AND A.DTLAN <= :DTFIM
+      WHERE A.FICHA = :FICHA AND A.DTLAN + 0 <= :DTFIM
       INTO :ATUAL;
     SUSPEND;
   END
@@ -977,7 +977,10 @@ END^
 -- procedure: SITUACAO
 -- Position of every commitment dated up to DTFIM: value committed, its
 -- cancellations, liquidations and payments to that date, and what is
--- still to be liquidated and to be paid.
+-- still to be liquidated and to be paid.  The dates of the inner sums are
+-- compared as expressions ("+ 0") so that each sum walks only the
+-- commitment's own rows by its key index; letting the engine also AND in the
+-- date index rebuilds a bitmap of every row up to DTFIM for each commitment.
 CREATE PROCEDURE SITUACAO (
   DTFIM DATE)
 RETURNS (
@@ -998,13 +1001,13 @@ BEGIN
   DO
   BEGIN
     SELECT COALESCE(SUM(A.VADEM), 0) * -1 FROM DESPES A
-      WHERE A.PKEMPA = :PKEMP AND A.VADEM < 0 AND A.DATAE <= :DTFIM
+      WHERE A.PKEMPA = :PKEMP AND A.VADEM < 0 AND A.DATAE + 0 <= :DTFIM
       INTO :ANULADO;
     SELECT COALESCE(SUM(L.VADEM), 0) FROM DESLIQ L
-      WHERE L.PKEMP = :PKEMP AND L.DATAE <= :DTFIM
+      WHERE L.PKEMP = :PKEMP AND L.DATAE + 0 <= :DTFIM
       INTO :LIQUIDADO;
     SELECT COALESCE(SUM(S.VADEM), 0) FROM DESSUB S
-      WHERE S.PKEMP = :PKEMP AND S.DTPAG IS NOT NULL AND S.DTPAG <= :DTFIM
+      WHERE S.PKEMP = :PKEMP AND S.DTPAG IS NOT NULL AND S.DTPAG + 0 <= :DTFIM
       INTO :PAGO;
     ALIQUIDAR = EMPENHADO - ANULADO - LIQUIDADO;
     APAGAR = EMPENHADO - ANULADO - PAGO;

@@ -1,6 +1,7 @@
 // velm-sim as a program: exit codes, one-line failures, the JSON report.
 #include "support/fixture.h"
 #include "support/printers.h"
+#include "support/velmsim.h"
 
 #include "core/folderlock.h"
 
@@ -18,17 +19,10 @@
 using namespace velm;
 
 namespace {
-struct Result {
-    int code = -1;
-    QString out, err;
-};
+using Result = test::SimSaida;
 
 Result sim(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(VELM_BIN_DIR "/velm-sim"), args);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return test::rodaSim(args);
 }
 
 QJsonObject readJson(const QString& path) {

@@ -3,6 +3,7 @@
 #include "support/arquivos.h"
 #include "support/fixture.h"
 #include "support/printers.h"
+#include "support/velmsim.h"
 
 #include <QFile>
 #include <QProcess>
@@ -12,18 +13,10 @@
 using namespace velm;
 
 namespace {
-struct Saida {
-    int code = -1;
-    QString out, err;
-};
+using Saida = test::SimSaida;
 
 Saida simEm(const QString& pasta, const QStringList& args) {
-    QProcess p;
-    p.setWorkingDirectory(pasta);
-    p.start(QStringLiteral(VELM_BIN_DIR "/velm-sim"), args);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return test::rodaSim(args, pasta);
 }
 
 QByteArray le(const QString& path) {

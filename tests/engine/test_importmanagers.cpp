@@ -2,6 +2,7 @@
 // whole before anything is written.
 #include "core/cp1252.h"
 #include "support/fixture.h"
+#include "support/velmsim.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -10,17 +11,10 @@ using namespace velm;
 
 namespace {
 
-struct Saida {
-    int code = -1;
-    QString out, err;
-};
+using Saida = test::SimSaida;
 
 Saida velmSim(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(VELM_BIN_DIR "/velm-sim"), args);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return test::rodaSim(args);
 }
 
 QString arquivo(const QTemporaryDir& dir, const char* nome, const QString& texto) {
