@@ -319,10 +319,15 @@ void SimRun::prepareGroup(const QString& extensao) {
     ctx_.LetraResponsavel =
         ctx_.Responsavel == QLatin1String("PR") ? QStringLiteral("C") : QStringLiteral("G");
     if (extensao == QLatin1String("PAT")) {
+        // Typed date literals: compared with the column as they are, not
+        // converted from text at every row.
+        auto data = [](const QDate& d) {
+            return QStringLiteral("DATE '") + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+        };
         ctx_.FiltroExtra = params_.mes() == QLatin1String("01")
-                               ? QStringLiteral(" AND (M.DATA_MOV <=") + ctx_.DataFinal + QStringLiteral(") ")
-                               : QStringLiteral(" AND (M.DATA_MOV >=") + ctx_.DataInicial +
-                                     QStringLiteral(" AND M.DATA_MOV <=") + ctx_.DataFinal +
+                               ? QStringLiteral(" AND (M.DATA_MOV <=") + data(ctx_.fim) + QStringLiteral(") ")
+                               : QStringLiteral(" AND (M.DATA_MOV >=") + data(ctx_.inicio) +
+                                     QStringLiteral(" AND M.DATA_MOV <=") + data(ctx_.fim) +
                                      QStringLiteral(") ");
     } else {
         ctx_.FiltroExtra.clear();
@@ -583,15 +588,13 @@ void SimRun::abreConsulta(const QString& statement) {
     host_.sqlText(QStringLiteral(" \n-- ############ ") + ctx_.CodigoArquivo + QStringLiteral(" - ") +
                   ctx_.TituloArquivo + QStringLiteral(" (") + ctx_.NomeArquivo.toUpper() +
                   QStringLiteral(") ############\n \n") + e.shown);
-    cursor_ = tx_->open(e.sql, e.params);
+    cursor_ = tx_->open(e.sql, e.bind({}));
     haveRow_ = cursor_.next();
 }
 
 db::ResultSet SimRun::consulta(const QString& statement, const db::Params& params) {
-    ExpandedSql e = expandSql(statement, ctx_);
-    if (!e.params.empty() && !params.empty())
-        throw std::logic_error("a statement binds either run placeholders or its own parameters");
-    return tx_->query(e.sql, params.empty() ? e.params : params);
+    const ExpandedSql e = expandSql(statement, ctx_);
+    return tx_->query(e.sql, e.bind(params));
 }
 
 // The rows are counted as they arrive: the progress has no total until the
