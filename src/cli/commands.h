@@ -20,6 +20,7 @@ int generate(const QStringList& args);
 int importManagers(const QStringList& args);
 int courtTable(const QStringList& args);
 int benchAnnex(const QStringList& args);
+int benchFloor(const QStringList& args);
 
 // Prints one line on stderr.
 void fail(const QString& message);

@@ -23,6 +23,7 @@ const char* kUsage = "usage: velm-sim COMMAND [options]\n"
                      "  import-managers     load a managers file (GE*.BAS) into TCMCE_GEST\n"
                      "  court-table         export or import a court code table (EXTRA_ORC, FONTE_RECURSO)\n"
                      "  bench-annex         time the expense balance annex, grouped against per line\n"
+                     "  bench-floor         time reading every movement table of the year once\n"
                      "\n"
                      "Run 'velm-sim COMMAND --help' for the options of a command;\n"
                      "'velm-sim --version' (or -V) prints the version.\n"
@@ -85,6 +86,7 @@ int main(int argc, char** argv) {
     if (cmd == QLatin1String("import-managers")) return velm::cli::importManagers(rest);
     if (cmd == QLatin1String("court-table")) return velm::cli::courtTable(rest);
     if (cmd == QLatin1String("bench-annex")) return velm::cli::benchAnnex(rest);
+    if (cmd == QLatin1String("bench-floor")) return velm::cli::benchFloor(rest);
     velm::cli::fail(QStringLiteral("unknown command: %1").arg(cmd));
     QTextStream(stderr) << kUsage;
     return velm::cli::kRefused;
