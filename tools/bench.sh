@@ -25,7 +25,7 @@ for n in "${SCALES[@]}"; do
   echo
   echo "== scale $n: monthly generation, reference $MONTH"
   set +e
-  /usr/bin/time -o "$out/time.txt" -f "peak memory: %M KB   wall: %e s" \
+  /usr/bin/time -o "$out/time.txt" -f "peak memory: %M KB   wall: %e s   cpu: %U s user, %S s system" \
     "$SIM" generate --database "$db" --municipality 057 --entity 1 --reference "$MONTH" --party PR \
       --output "$out" --work-dir "$out/work" --quiet --stats >"$out/summary.txt" 2>"$out/stats.txt"
   rc=$?

@@ -319,7 +319,8 @@ Estatisticas TBalanceteDespesa::GeraQuadro(std::vector<LinhaQuadro>& CDS, const 
             principal);
     const QString referencia = DataInicialBalancete.mid(7, 4) + DataInicialBalancete.mid(4, 2);
     std::vector<Linha> linhas;
-    for (const db::Row& r : tx_.query(principal)) {
+    // The lines are read as they come (the statement's rows are not held).
+    tx_.forEach(principal, {}, [&](const db::Row& r) {
         Linha l;
         LinhaQuadro& q = l.row;
         const QString projativ = r["PROJATIV"].toString();
@@ -346,7 +347,8 @@ Estatisticas TBalanceteDespesa::GeraQuadro(std::vector<LinhaQuadro>& CDS, const 
             l.parametros.push_back(db::Value(codigo));
         }
         linhas.push_back(std::move(l));
-    }
+        return true;
+    });
     const int total = int(linhas.size());
     if (host_) host_->partialProgress(0, total);
 
@@ -359,7 +361,7 @@ Estatisticas TBalanceteDespesa::GeraQuadro(std::vector<LinhaQuadro>& CDS, const 
                                                       q[VLRANULACAODOTAC] - q[VLRSUBTRAIDO]);
         q[VLREMPPAGAR] =
             sim::ArredondaValor(2, (q[VLREMPENHO] - q[VLRANULACAOEMP]) - (q[VLRPAGO] - q[VLRESTORNOPAG]));
-        CDS.push_back(q);
+        CDS.push_back(std::move(q)); // the line is done with it
     };
 
     if (metodo == Metodo::PorLinha) {
