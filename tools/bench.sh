@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Benchmark: a monthly generation of the demo municipality at several scales.
 # Prints, per scale, the statements, seconds and rows of each file, the peak
-# memory of the run, and the expense balance annex computed set-based against
-# the per-line method on the same data.
+# memory of the run, the data floor (SELECT COUNT(*) over every movement table
+# of the year, through the same client library) and the run's ratio to it,
+# and the expense balance annex computed set-based against the per-line method
+# on the same data.
 set -euo pipefail
 BUILD="$1"; shift || true
 SCALES=("${@:-1 5 20}")
@@ -23,7 +25,7 @@ for n in "${SCALES[@]}"; do
   echo
   echo "== scale $n: monthly generation, reference $MONTH"
   set +e
-  /usr/bin/time -o "$out/time.txt" -f "peak memory: %M KB   wall: %e s" \
+  /usr/bin/time -o "$out/time.txt" -f "peak memory: %M KB   wall: %e s   cpu: %U s user, %S s system" \
     "$SIM" generate --database "$db" --municipality 057 --entity 1 --reference "$MONTH" --party PR \
       --output "$out" --work-dir "$out/work" --quiet --stats >"$out/summary.txt" 2>"$out/stats.txt"
   rc=$?
@@ -31,6 +33,13 @@ for n in "${SCALES[@]}"; do
   grep -v '^\[' "$out/stats.txt" | column -t
   cat "$out/time.txt"
   echo "exit code: $rc (0 ok, 2 generated with errors)"
+  # The floor: the year's movements read once, timed right after the run
+  # (same cache state), the fastest of three.
+  "$SIM" bench-floor --database "$db" >"$out/floor.txt"
+  sed 's/^floor /   /' "$out/floor.txt" | grep -v '^   total' | column -t
+  floor=$(awk '/^floor total/ {print $3}' "$out/floor.txt")
+  wall=$(sed -n 's/.*wall: \([0-9.]*\) s.*/\1/p' "$out/time.txt")
+  awk -v w="$wall" -v f="$floor" 'BEGIN { printf "data floor: %.3f s   run: %.2f s   ratio: %.1fx the floor\n", f, w, (f > 0 ? w / f : 0) }'
   # The per-line method sends 1 + 20 statements per allocation line: minutes
   # at large scales, so it is compared up to VELM_BENCH_PERLINE_MAX (default 5).
   if (( n <= ${VELM_BENCH_PERLINE_MAX:-5} )); then

@@ -11,6 +11,16 @@ namespace velm::balance {
 
 namespace {
 
+// A date of the quoted form "'31.03.2015'" as a typed literal, DATE
+// '2015-03-31': compared with a date column as it is, not converted from
+// text at every row. A text of another form goes as it is.
+QString literalData(const QString& quoted) {
+    const QDate d = QDate::fromString(quoted.mid(1, quoted.size() - 2), QStringLiteral("dd.MM.yyyy"));
+    if (!quoted.startsWith(QLatin1Char('\'')) || !quoted.endsWith(QLatin1Char('\'')) || !d.isValid())
+        return quoted;
+    return QStringLiteral("DATE '") + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+}
+
 // Movement tables and how their rows reach an allocation line.
 enum class Fonte { Dotacao, Empenho, Liquidacao, Pagamento };
 
@@ -247,12 +257,12 @@ QStringList TBalanceteDespesa::consultasPorLinha(qint64 empresa) const {
             sql += QStringLiteral("   AND D.") + QString::fromLatin1(c).leftJustified(13) +
                    QStringLiteral("= ? ");
         if (f.mes)
-            sql += QStringLiteral("   AND (") + data + QStringLiteral(" >= ") + DataInicialBalancete +
-                   QStringLiteral(" AND ") + data + QStringLiteral(" <= ") + DataFinalBalancete +
-                   QStringLiteral(") ");
+            sql += QStringLiteral("   AND (") + data + QStringLiteral(" >= ") +
+                   literalData(DataInicialBalancete) + QStringLiteral(" AND ") + data +
+                   QStringLiteral(" <= ") + literalData(DataFinalBalancete) + QStringLiteral(") ");
         else
-            sql += QStringLiteral("   AND (") + data + QStringLiteral(" <= ") + DataFinalBalancete +
-                   QStringLiteral(") ");
+            sql += QStringLiteral("   AND (") + data + QStringLiteral(" <= ") +
+                   literalData(DataFinalBalancete) + QStringLiteral(") ");
         sql += QStringLiteral("   AND (") + valor +
                (f.positivo ? QStringLiteral(" > 0 )") : QStringLiteral(" < 0 )"));
         if (f.condicao != Condicao::Nenhuma) sql += QStringLiteral("   AND ") + textoCondicao(f.condicao);
@@ -273,8 +283,8 @@ QStringList TBalanceteDespesa::consultasAgrupadas(const QString& empresa) const 
             if (f.fonte != fonte) continue;
             QStringList cond;
             if (f.mes)
-                cond << QStringLiteral("(") + data + QStringLiteral(" >= ") + DataInicialBalancete +
-                            QLatin1Char(')');
+                cond << QStringLiteral("(") + data + QStringLiteral(" >= ") +
+                            literalData(DataInicialBalancete) + QLatin1Char(')');
             cond << QStringLiteral("(") + valor +
                         (f.positivo ? QStringLiteral(" > 0)") : QStringLiteral(" < 0)"));
             if (f.condicao != Condicao::Nenhuma) cond << textoCondicao(f.condicao);
@@ -282,8 +292,9 @@ QStringList TBalanceteDespesa::consultasAgrupadas(const QString& empresa) const 
                    QStringLiteral(" THEN ") + valor + QStringLiteral(" END) AS ") + QLatin1String(f.nome);
         }
         sql += QStringLiteral(" FROM   ") + QLatin1String(t.from) + QStringLiteral(" WHERE   (") + data +
-               QStringLiteral(" <= ") + DataFinalBalancete + QStringLiteral(")   AND (D.EMPRESA IN (") +
-               empresa + QStringLiteral(")) GROUP BY 1, 2, 3, 4, 5, 6, 7");
+               QStringLiteral(" <= ") + literalData(DataFinalBalancete) +
+               QStringLiteral(")   AND (D.EMPRESA IN (") + empresa +
+               QStringLiteral(")) GROUP BY 1, 2, 3, 4, 5, 6, 7");
         out << sql;
     }
     return out;
@@ -308,7 +319,8 @@ Estatisticas TBalanceteDespesa::GeraQuadro(std::vector<LinhaQuadro>& CDS, const 
             principal);
     const QString referencia = DataInicialBalancete.mid(7, 4) + DataInicialBalancete.mid(4, 2);
     std::vector<Linha> linhas;
-    for (const db::Row& r : tx_.query(principal)) {
+    // The lines are read as they come (the statement's rows are not held).
+    tx_.forEach(principal, {}, [&](const db::Row& r) {
         Linha l;
         LinhaQuadro& q = l.row;
         const QString projativ = r["PROJATIV"].toString();
@@ -335,7 +347,8 @@ Estatisticas TBalanceteDespesa::GeraQuadro(std::vector<LinhaQuadro>& CDS, const 
             l.parametros.push_back(db::Value(codigo));
         }
         linhas.push_back(std::move(l));
-    }
+        return true;
+    });
     const int total = int(linhas.size());
     if (host_) host_->partialProgress(0, total);
 
@@ -348,7 +361,7 @@ Estatisticas TBalanceteDespesa::GeraQuadro(std::vector<LinhaQuadro>& CDS, const 
                                                       q[VLRANULACAODOTAC] - q[VLRSUBTRAIDO]);
         q[VLREMPPAGAR] =
             sim::ArredondaValor(2, (q[VLREMPENHO] - q[VLRANULACAOEMP]) - (q[VLRPAGO] - q[VLRESTORNOPAG]));
-        CDS.push_back(q);
+        CDS.push_back(std::move(q)); // the line is done with it
     };
 
     if (metodo == Metodo::PorLinha) {

@@ -25,6 +25,7 @@ int importPayroll(const QStringList& args);
 int comparePayroll(const QStringList& args);
 int demoPayroll(const QStringList& args);
 int check(const QStringList& args);
+int benchFloor(const QStringList& args);
 
 // Prints one line on stderr.
 void fail(const QString& message);

@@ -28,6 +28,7 @@ const char* kUsage = "usage: velm-sim COMMAND [options]\n"
                      "  compare-payroll     compare a payroll file's total with the payroll liquidations\n"
                      "  demo-payroll        write a month of demo payroll files from the liquidations\n"
                      "  check               check a submission's SIM files (folder, file or archive)\n"
+                     "  bench-floor         time reading every movement table of the year once\n"
                      "\n"
                      "Run 'velm-sim COMMAND --help' for the options of a command;\n"
                      "'velm-sim --version' (or -V) prints the version.\n"
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
     if (cmd == QLatin1String("compare-payroll")) return velm::cli::comparePayroll(rest);
     if (cmd == QLatin1String("demo-payroll")) return velm::cli::demoPayroll(rest);
     if (cmd == QLatin1String("check")) return velm::cli::check(rest);
+    if (cmd == QLatin1String("bench-floor")) return velm::cli::benchFloor(rest);
     velm::cli::fail(QStringLiteral("unknown command: %1").arg(cmd));
     QTextStream(stderr) << kUsage;
     return velm::cli::kRefused;

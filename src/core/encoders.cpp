@@ -1,6 +1,7 @@
 #include "core/encoders.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace velm::sim {
@@ -77,16 +78,73 @@ QString CaracterValido(const QString& text) {
     return out;
 }
 
+namespace {
+// What FormataCampo makes of one character before its filter: quotes,
+// backslash and CR a blank (they would break the quoted field; the slash
+// stays), accented letters their plain letter, then upper case ('-' is
+// deleted before).
+struct CampoMap {
+    std::array<char16_t, 256> to{};
+    std::array<bool, 128> kept{}; // what CaracterValido keeps (all ASCII)
+    CampoMap() {
+        static const QString from = QStringLiteral(u"áâãàäåÁÂÃÀÄÅéêèëÉÊÈËíîìïÍÎÌÏóôõòöÓÔÕÒÖúûùüÚÛÙÜçÇñÑýÿÝ");
+        static const QString plain = QStringLiteral(u"aaaaaaAAAAAAeeeeEEEEiiiiIIIIoooooOOOOOuuuuUUUUcCnNyyY");
+        for (int c = 0; c < 256; ++c) {
+            char16_t u = char16_t(c);
+            if (const qsizetype i = from.indexOf(QChar(u)); i >= 0) u = plain[i].unicode();
+            if (u >= u'a' && u <= u'z') u = char16_t(u - (u'a' - u'A'));
+            if (c == '\'' || c == '"' || c == '\\' || c == '\r') u = u' ';
+            to[size_t(c)] = u;
+        }
+        for (int c = 0; c < 128; ++c)
+            kept[size_t(c)] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+                              QStringView(u" @/\\-_()$%&.").contains(QChar(char16_t(c)));
+    }
+};
+} // namespace
+
+// In one pass, what these steps give: the blanking and deleting above,
+// TiraAcento, upper case, trimBlank, TiraAcento again, CaracterValido, then
+// the field (blanks when nothing but blanks is left, else the first `width`
+// characters). The trim comes before the filter: a character the filter
+// drops still bounds it, so it can leave a blank at an end (a line break
+// CR LF ends up as one blank).
 QString FormataCampo(const QString& text, int width) {
+    static const CampoMap map;
     const int w = std::max(width, 0);
-    // Quotes, backslash and CR would break the quoted field; the slash stays.
-    QString s = blankOut(text, u"'\"\\\r");
-    s.remove(QChar(u'-'));
-    // Trimmed before the filter: a character dropped by CaracterValido can
-    // leave a blank at an end (a line break CR LF ends up as one blank).
-    s = CaracterValido(TiraAcento(trimBlank(upperAscii(TiraAcento(s)))));
-    if (Vazio(s)) return QChar(u'"') + Espacos(w) + QChar(u'"');
-    return QChar(u'"') + s.left(w) + QChar(u'"');
+    QString out;
+    out.reserve(w + 2);
+    out.append(QChar(u'"'));
+    qsizetype written = 0; // characters of the field so far
+    bool started = false;  // a character above the blank was met
+    bool filled = false;   // the field holds a character other than a blank
+    int blanks = 0;        // blanks met since the last character above the blank
+    for (const QChar ch : text) {
+        char16_t u = ch.unicode();
+        if (u == u'-') continue;
+        if (u < 256) u = map.to[u];
+        if (u <= u' ') {
+            // A blank is kept unless it turns out to be trailing; the other
+            // characters up to the blank are dropped by the filter anyway.
+            if (started && u == u' ') ++blanks;
+            continue;
+        }
+        started = true;
+        for (; blanks > 0 && written < w; --blanks, ++written)
+            out.append(QChar(u' '));
+        blanks = 0;
+        if (u < 128 && map.kept[u]) {
+            if (written < w) {
+                out.append(QChar(u));
+                ++written;
+            }
+            filled = true;
+            if (written >= w) break; // the rest cannot show
+        }
+    }
+    if (!filled) return QChar(u'"') + Espacos(w) + QChar(u'"');
+    out.append(QChar(u'"'));
+    return out;
 }
 
 QString LimpaTexto(const QString& text) {

@@ -129,7 +129,11 @@ QByteArray dpbFor(const ConnectionParams& p, bool creating, int pageSize) {
 
 // ---------------------------------------------------------------- Columns, Row
 
-Columns::Columns(QStringList names) : names_(std::move(names)) {
+namespace {
+std::atomic<quint64> columnsMade{0};
+}
+
+Columns::Columns(QStringList names) : names_(std::move(names)), serial_(++columnsMade) {
     for (int i = 0; i < names_.size(); ++i) {
         const QString key = names_[i].toUpper();
         if (!index_.contains(key)) index_.insert(key, i); // first of duplicate aliases wins
@@ -137,6 +141,9 @@ Columns::Columns(QStringList names) : names_(std::move(names)) {
 }
 
 int Columns::indexOf(const QString& name) const {
+    // Names are mostly asked for as they are kept (upper case).
+    const auto it = index_.constFind(name);
+    if (it != index_.constEnd()) return *it;
     return index_.value(name.toUpper(), -1);
 }
 
@@ -148,13 +155,32 @@ const Value& Row::operator[](const QString& name) const {
 
 // ---------------------------------------------------------------- Prepared
 
+// Where a column of the output message is and how to read it, taken from the
+// metadata once when the statement is prepared.
+struct ColumnLayout {
+    unsigned type = 0; // SQL_xxx without the nullable bit
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+    unsigned length = 0;
+    int scale = 0;
+    int subType = 0;
+};
+
 struct Connection::Prepared {
     QString sql;
     IStatement* stmt = nullptr;
     IMessageMetadata* in = nullptr;
     IMessageMetadata* out = nullptr;
     unsigned type = 0;
+    unsigned outLength = 0;
+    std::vector<ColumnLayout> layout;
     std::shared_ptr<const Columns> columns;
+    // A cursor of this statement is open: the statement cannot be opened
+    // again before it closes.
+    bool busy = false;
+    bool isSelect() const {
+        return type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+    }
     ~Prepared() {
         Status st;
         if (in) in->release();
@@ -440,18 +466,18 @@ void Connection::executeImmediate(const QString& sql) {
     t.commit();
 }
 
-Connection::Prepared& Connection::prepare(ITransaction* tra, const QString& sql) {
+std::shared_ptr<Connection::Prepared> Connection::prepare(ITransaction* tra, const QString& sql) {
     for (size_t i = cache_.size(); i-- > 0;) {
-        if (cache_[i]->sql == sql) {
+        if (cache_[i]->sql == sql && !cache_[i]->busy) {
             if (i + 1 != cache_.size()) {
                 auto p = std::move(cache_[i]);
                 cache_.erase(cache_.begin() + i);
                 cache_.push_back(std::move(p));
             }
-            return *cache_.back();
+            return cache_.back();
         }
     }
-    auto p = std::make_unique<Prepared>();
+    auto p = std::make_shared<Prepared>();
     p->sql = sql;
     Status st;
     const QByteArray text = encode(sql);
@@ -466,16 +492,30 @@ Connection::Prepared& Connection::prepare(ITransaction* tra, const QString& sql)
     st.check();
     QStringList names;
     const unsigned n = p->out->getCount(&st);
+    p->outLength = p->out->getMessageLength(&st);
+    p->layout.resize(n);
     for (unsigned i = 0; i < n; ++i) {
         const char* alias = p->out->getAlias(&st, i);
         names << QString::fromUtf8(alias ? alias : "").trimmed().toUpper();
+        ColumnLayout& c = p->layout[i];
+        c.type = p->out->getType(&st, i) & ~1u;
+        c.offset = p->out->getOffset(&st, i);
+        c.nullOffset = p->out->getNullOffset(&st, i);
+        c.length = p->out->getLength(&st, i);
+        c.scale = p->out->getScale(&st, i);
+        c.subType = p->out->getSubType(&st, i);
     }
     st.check();
     p->columns = std::make_shared<const Columns>(names);
+    // The oldest statement no cursor holds makes room (one that a cursor
+    // holds lives on with the cursor).
     constexpr size_t kCacheSize = 96;
-    if (cache_.size() >= kCacheSize) cache_.erase(cache_.begin());
-    cache_.push_back(std::move(p));
-    return *cache_.back();
+    if (cache_.size() >= kCacheSize) {
+        const auto idle = std::find_if(cache_.begin(), cache_.end(), [](const auto& c) { return !c->busy; });
+        cache_.erase(idle != cache_.end() ? idle : cache_.begin());
+    }
+    cache_.push_back(p);
+    return p;
 }
 
 namespace {
@@ -671,17 +711,13 @@ Value numeric(qint64 raw, int scale) {
     return Value(raw);
 }
 
-Value readColumn(Connection& conn, IAttachment* att, ITransaction* tra, IMessageMetadata* meta, unsigned i,
+Value readColumn(Connection& conn, IAttachment* att, ITransaction* tra, const ColumnLayout& c,
                  const unsigned char* buf) {
-    Status st;
-    const unsigned type = meta->getType(&st, i) & ~1u;
-    const unsigned off = meta->getOffset(&st, i);
-    const unsigned nullOff = meta->getNullOffset(&st, i);
-    if (*reinterpret_cast<const short*>(buf + nullOff) != 0) return {};
-    const unsigned char* p = buf + off;
-    switch (type) {
+    if (*reinterpret_cast<const short*>(buf + c.nullOffset) != 0) return {};
+    const unsigned char* p = buf + c.offset;
+    switch (c.type) {
     case SQL_TEXT:
-        return Value(conn.decode(reinterpret_cast<const char*>(p), meta->getLength(&st, i)));
+        return Value(conn.decode(reinterpret_cast<const char*>(p), c.length));
     case SQL_VARYING: {
         unsigned short len;
         std::memcpy(&len, p, 2);
@@ -690,17 +726,17 @@ Value readColumn(Connection& conn, IAttachment* att, ITransaction* tra, IMessage
     case SQL_SHORT: {
         short v;
         std::memcpy(&v, p, 2);
-        return numeric(v, meta->getScale(&st, i));
+        return numeric(v, c.scale);
     }
     case SQL_LONG: {
         qint32 v;
         std::memcpy(&v, p, 4);
-        return numeric(v, meta->getScale(&st, i));
+        return numeric(v, c.scale);
     }
     case SQL_INT64: {
         qint64 v;
         std::memcpy(&v, p, 8);
-        return numeric(v, meta->getScale(&st, i));
+        return numeric(v, c.scale);
     }
     case SQL_FLOAT: {
         float v;
@@ -741,12 +777,20 @@ Value readColumn(Connection& conn, IAttachment* att, ITransaction* tra, IMessage
         ISC_QUAD id;
         std::memcpy(&id, p, sizeof id);
         const QByteArray data = readBlob(att, tra, id);
-        if (meta->getSubType(&st, i) == 1) return Value(conn.decode(data.constData(), unsigned(data.size())));
+        if (c.subType == 1) return Value(conn.decode(data.constData(), unsigned(data.size())));
         return Value(data);
     }
     default:
         return {};
     }
+}
+
+// The values of the fetched message, into `values` (sized to the columns).
+void readRow(Connection& conn, IAttachment* att, ITransaction* tra, const std::vector<ColumnLayout>& layout,
+             const unsigned char* buf, std::vector<Value>& values) {
+    values.resize(layout.size());
+    for (size_t i = 0; i < layout.size(); ++i)
+        values[i] = readColumn(conn, att, tra, layout[i], buf);
 }
 
 } // namespace
@@ -759,28 +803,27 @@ void Connection::run(ITransaction* tra, const QString& sql, const Params& params
 
 void Connection::executa(ITransaction* tra, const QString& sql, const Params& params,
                          const std::function<bool(const Row&)>* fn, qint64* affected) {
-    Prepared& p = prepare(tra, sql);
+    const std::shared_ptr<Prepared> p = prepare(tra, sql);
     InputMessage in;
-    buildInput(*this, att_, tra, p.in, params, in, sql);
+    buildInput(*this, att_, tra, p->in, params, in, sql);
     Status st;
-    const unsigned outLen = p.out->getMessageLength(&st);
-    std::vector<unsigned char> out(std::max(1u, outLen));
-    const unsigned ncols = unsigned(p.columns->size());
+    std::vector<unsigned char> out(std::max(1u, p->outLength));
+    const size_t ncols = p->layout.size();
     ++statements_;
+    Row row(p->columns, {});
+    std::vector<Value> values;
     auto deliver = [&]() -> bool {
-        std::vector<Value> values;
-        values.reserve(ncols);
-        for (unsigned i = 0; i < ncols; ++i)
-            values.push_back(readColumn(*this, att_, tra, p.out, i, out.data()));
+        readRow(*this, att_, tra, p->layout, out.data(), values);
+        row = Row(p->columns, std::move(values));
         // The caller's work on the row is no wait for the server.
         Espera trabalho(vigia_.get(), false);
-        return (*fn)(Row(p.columns, std::move(values)));
+        return (*fn)(row);
     };
-    const bool isSelect = p.type == isc_info_sql_stmt_select || p.type == isc_info_sql_stmt_select_for_upd;
-    if (isSelect) {
+    if (p->isSelect()) {
         IResultSet* rs =
-            p.stmt->openCursor(&st, tra, in.meta, in.buffer.empty() ? nullptr : in.buffer.data(), p.out, 0);
+            p->stmt->openCursor(&st, tra, in.meta, in.buffer.empty() ? nullptr : in.buffer.data(), p->out, 0);
         st.check();
+        p->busy = true;
         try {
             // Any status but OK ends the loop, and the status vector is read
             // after every fetch: a connection shut down under the cursor
@@ -792,20 +835,84 @@ void Connection::executa(ITransaction* tra, const QString& sql, const Params& pa
                 if (fn && !deliver()) break;
             }
         } catch (...) {
+            p->busy = false;
             Status st2;
             rs->close(&st2);
             if (st2.failed()) rs->release();
             throw;
         }
+        p->busy = false;
         rs->close(&st);
         st.check();
         return;
     }
-    p.stmt->execute(&st, tra, in.meta, in.buffer.empty() ? nullptr : in.buffer.data(),
-                    ncols ? p.out : nullptr, ncols ? out.data() : nullptr);
+    p->stmt->execute(&st, tra, in.meta, in.buffer.empty() ? nullptr : in.buffer.data(),
+                     ncols ? p->out : nullptr, ncols ? out.data() : nullptr);
     st.check();
-    if (affected) *affected = qint64(p.stmt->getAffectedRecords(&st));
+    if (affected) *affected = qint64(p->stmt->getAffectedRecords(&st));
     if (fn && ncols) deliver();
+}
+
+// ---------------------------------------------------------------- Cursor
+
+struct Cursor::State {
+    Connection* conn = nullptr;
+    ITransaction* tra = nullptr;
+    std::shared_ptr<Connection::Prepared> p;
+    IResultSet* rs = nullptr;
+    std::vector<unsigned char> buffer;
+    Status status; // one status object for every fetch
+    // A statement that is not a SELECT (a procedure executed with output):
+    // its single row of output, not read yet.
+    bool pending = false;
+
+    ~State() {
+        if (rs) {
+            Status st;
+            Connection::Espera espera(conn->vigia_.get());
+            rs->close(&st);
+            if (st.failed()) rs->release();
+        }
+        if (p) p->busy = false;
+    }
+};
+
+Cursor::Cursor() = default;
+Cursor::Cursor(Cursor&&) noexcept = default;
+Cursor& Cursor::operator=(Cursor&&) noexcept = default;
+Cursor::~Cursor() = default;
+
+void Cursor::close() {
+    state_.reset();
+}
+
+bool Cursor::next() {
+    if (!state_) return false;
+    State& s = *state_;
+    if (!s.rs) {
+        if (!s.pending) {
+            close();
+            return false;
+        }
+        s.pending = false;
+    } else {
+        int r = IStatus::RESULT_NO_DATA;
+        try {
+            s.conn->vigiado([&] {
+                r = s.rs->fetchNext(&s.status, s.buffer.data());
+                s.status.check();
+            });
+        } catch (...) {
+            close();
+            throw;
+        }
+        if (r != IStatus::RESULT_OK) {
+            close();
+            return false;
+        }
+    }
+    readRow(*s.conn, s.conn->att_, s.tra, s.p->layout, s.buffer.data(), row_.values_);
+    return true;
 }
 
 // ---------------------------------------------------------------- Transaction
@@ -840,30 +947,58 @@ Transaction::~Transaction() {
     }
 }
 
+Cursor Transaction::open(const QString& sql, const Params& params) {
+    if (!tra_) throw DbError(QStringLiteral("Transaction is not active"));
+    auto s = std::make_unique<Cursor::State>();
+    s->conn = conn_;
+    s->tra = tra_;
+    conn_->vigiado([&] {
+        s->p = conn_->prepare(tra_, sql);
+        Connection::Prepared& p = *s->p;
+        InputMessage in;
+        buildInput(*conn_, conn_->att_, tra_, p.in, params, in, sql);
+        s->buffer.assign(std::max(1u, p.outLength), 0);
+        ++conn_->statements_;
+        void* input = in.buffer.empty() ? nullptr : in.buffer.data();
+        Status st;
+        if (p.isSelect()) {
+            s->rs = p.stmt->openCursor(&st, tra_, in.meta, input, p.out, 0);
+            st.check();
+            p.busy = true;
+        } else {
+            const bool output = !p.layout.empty();
+            p.stmt->execute(&st, tra_, in.meta, input, output ? p.out : nullptr,
+                            output ? s->buffer.data() : nullptr);
+            st.check();
+            s->pending = output;
+        }
+    });
+    Cursor c;
+    c.columns_ = s->p->columns;
+    c.row_ = Row(c.columns_, {});
+    c.state_ = std::move(s);
+    return c;
+}
+
 ResultSet Transaction::query(const QString& sql, const Params& params) {
     ResultSet rs;
-    std::function<bool(const Row&)> fn = [&](const Row& r) {
-        rs.rows.push_back(r);
-        return true;
-    };
-    conn_->run(tra_, sql, params, &fn, nullptr);
-    rs.columns = conn_->prepare(tra_, sql).columns;
+    Cursor c = open(sql, params);
+    rs.columns = c.columns();
+    while (c.next())
+        rs.rows.push_back(c.row());
     return rs;
 }
 
 void Transaction::forEach(const QString& sql, const Params& params,
                           const std::function<bool(const Row&)>& fn) {
-    conn_->run(tra_, sql, params, &fn, nullptr);
+    Cursor c = open(sql, params);
+    while (c.next())
+        if (!fn(c.row())) break;
 }
 
 Row Transaction::first(const QString& sql, const Params& params) {
-    Row out;
-    std::function<bool(const Row&)> fn = [&](const Row& r) {
-        out = r;
-        return false;
-    };
-    conn_->run(tra_, sql, params, &fn, nullptr);
-    return out;
+    Cursor c = open(sql, params);
+    return c.next() ? c.row() : Row();
 }
 
 qint64 Transaction::execute(const QString& sql, const Params& params) {

@@ -95,10 +95,15 @@ class Columns {
     const QStringList& names() const { return names_; }
     int indexOf(const QString& name) const; // -1 when absent
     int size() const { return int(names_.size()); }
+    // Different for every Columns made in the process: a caller that looks a
+    // column up by name keeps the index it found for the columns of one
+    // statement (engine::ColumnRef).
+    quint64 serial() const { return serial_; }
 
   private:
     QStringList names_;
     QHash<QString, int> index_;
+    quint64 serial_;
 };
 
 class Row {
@@ -116,6 +121,7 @@ class Row {
     const std::vector<Value>& values() const { return values_; }
 
   private:
+    friend class Cursor; // refills the row it fetched last in place
     std::shared_ptr<const Columns> cols_;
     std::vector<Value> values_;
 };
@@ -134,6 +140,35 @@ class ResultSet {
 
 using Params = std::vector<Value>;
 
+// The rows of one SELECT as they come from the database, one at a time:
+// nothing but the current row is held, whatever the size of the result.
+// A cursor is closed when it reaches the end, by close() or when it goes;
+// it must not outlive its transaction.
+class Cursor {
+  public:
+    Cursor();
+    Cursor(Cursor&&) noexcept;
+    Cursor& operator=(Cursor&&) noexcept;
+    Cursor(const Cursor&) = delete;
+    ~Cursor();
+
+    // Fetches the next row; false at the end (the cursor is then closed).
+    bool next();
+    // The row fetched last, valid up to the next call of next(): the same
+    // Row object is refilled with each row.
+    const Row& row() const { return row_; }
+    const std::shared_ptr<const Columns>& columns() const { return columns_; }
+    bool isOpen() const { return state_ != nullptr; }
+    void close();
+
+  private:
+    friend class Transaction;
+    struct State;
+    std::unique_ptr<State> state_;
+    std::shared_ptr<const Columns> columns_;
+    Row row_;
+};
+
 class Transaction {
   public:
     Transaction(Transaction&&) noexcept;
@@ -145,6 +180,8 @@ class Transaction {
     ResultSet query(const QString& sql, const Params& params = {});
     // Streams the rows; the callback returns false to stop early.
     void forEach(const QString& sql, const Params& params, const std::function<bool(const Row&)>& fn);
+    // Opens a cursor on a SELECT (rows fetched as the caller asks for them).
+    Cursor open(const QString& sql, const Params& params = {});
     // First row, or an empty Row (size 0) when there is none.
     Row first(const QString& sql, const Params& params = {});
     // Runs a statement that returns no rows; answers the number of rows affected.
@@ -200,6 +237,7 @@ class Connection {
 
   private:
     friend class Transaction;
+    friend class Cursor;
     Connection() = default;
     struct Prepared;
     class Vigia;
@@ -208,7 +246,9 @@ class Connection {
     // Runs one use of the engine under the answer timeout; an error caused by
     // the timeout says so.
     template <class F> decltype(auto) vigiado(F&& f);
-    Prepared& prepare(Firebird::ITransaction* tra, const QString& sql);
+    // The statement prepared for `sql`: from the cache when a prepared one is
+    // there and no cursor of it is open, else prepared now.
+    std::shared_ptr<Prepared> prepare(Firebird::ITransaction* tra, const QString& sql);
     void run(Firebird::ITransaction* tra, const QString& sql, const Params& params,
              const std::function<bool(const Row&)>* fn, qint64* affected);
     void executa(Firebird::ITransaction* tra, const QString& sql, const Params& params,
@@ -219,7 +259,7 @@ class Connection {
     unsigned charsetId_ = 53; // WIN1252
     bool utf8_ = false;
     qint64 statements_ = 0;
-    std::vector<std::unique_ptr<Prepared>> cache_; // most recently used last
+    std::vector<std::shared_ptr<Prepared>> cache_; // most recently used last
     std::unique_ptr<Vigia> vigia_;                 // server connections with a timeout
 };
 

@@ -4,11 +4,28 @@ namespace velm::engine {
 
 using namespace velm::sim;
 
+const db::Value& ColumnRef::operator()(const Row& row) const {
+    if (row.size() == 0) return row[name_]; // a row of no statement: reports the column
+    const quint64 serial = row.columns().serial();
+    const quint64 cached = cached_.load(std::memory_order_relaxed);
+    if ((cached >> 16) == serial && (cached & 0xFFFF) != 0) return row[int(cached & 0xFFFF) - 1];
+    const int i = row.columns().indexOf(name_);
+    if (i < 0 || i >= 0xFFFF) return row[name_];
+    cached_.store((serial << 16) | quint64(i + 1), std::memory_order_relaxed);
+    return row[i];
+}
+
 Decimal dec(const Row& row, const QString& column) {
     return row[column].toDecimal();
 }
+Decimal dec(const Row& row, const ColumnRef& column) {
+    return column(row).toDecimal();
+}
 QString str(const Row& row, const QString& column) {
     return row[column].toString();
+}
+QString str(const Row& row, const ColumnRef& column) {
+    return column(row).toString();
 }
 
 QString buildLine(const RecordLayout& layout, const Row& row, const RunContext& ctx) {
@@ -106,44 +123,51 @@ Field anoMesInicial() {
     return {shape(FieldShape::YearMonth), [](const Row&, const RunContext& c) { return c.AnoMesInicial; }};
 }
 Field text(const QString& column, int width) {
-    return {shape(FieldShape::Text, width),
-            [=](const Row& r, const RunContext&) { return FormataCampo(str(r, column), width); }};
+    return {shape(FieldShape::Text, width), [c = ColumnRef(column), width](const Row& r, const RunContext&) {
+                return FormataCampo(str(r, c), width);
+            }};
 }
 Field code(const QString& column, int width) {
-    return {shape(FieldShape::Code, width), [=](const Row& r, const RunContext&) {
-                return FormataCampo(ZeroEsquerda(width, str(r, column)), width);
+    return {shape(FieldShape::Code, width), [c = ColumnRef(column), width](const Row& r, const RunContext&) {
+                return FormataCampo(ZeroEsquerda(width, str(r, c)), width);
             }};
 }
 Field codeBare(const QString& column, int width) {
-    return {shape(FieldShape::Other, width),
-            [=](const Row& r, const RunContext&) { return ZeroEsquerda(width, str(r, column)); }};
+    return {shape(FieldShape::Other, width), [c = ColumnRef(column), width](const Row& r, const RunContext&) {
+                return ZeroEsquerda(width, str(r, c));
+            }};
 }
 Field digits(const QString& column, int width) {
-    return {shape(FieldShape::Text, width),
-            [=](const Row& r, const RunContext&) { return FormataCampo(SoDigitos(str(r, column)), width); }};
+    return {shape(FieldShape::Text, width), [c = ColumnRef(column), width](const Row& r, const RunContext&) {
+                return FormataCampo(SoDigitos(str(r, c)), width);
+            }};
 }
 Field digitsCode(const QString& column, int width) {
-    return {shape(FieldShape::Code, width), [=](const Row& r, const RunContext&) {
-                return FormataCampo(ZeroEsquerda(width, SoDigitos(str(r, column))), width);
+    return {shape(FieldShape::Code, width), [c = ColumnRef(column), width](const Row& r, const RunContext&) {
+                return FormataCampo(ZeroEsquerda(width, SoDigitos(str(r, c))), width);
             }};
 }
 Field money(const QString& column, int decimals) {
     return {shape(FieldShape::Money, 0, decimals),
-            [=](const Row& r, const RunContext&) { return FormataValor(decimals, dec(r, column)); }};
+            [c = ColumnRef(column), decimals](const Row& r, const RunContext&) {
+                return FormataValor(decimals, dec(r, c));
+            }};
 }
 Field date(const QString& column) {
     return {shape(FieldShape::Date),
-            [=](const Row& r, const RunContext&) { return DataAAAAMMDD(r[column].toDate()); }};
+            [c = ColumnRef(column)](const Row& r, const RunContext&) { return DataAAAAMMDD(c(r).toDate()); }};
 }
 Field dateYm(const QString& column) {
     return {shape(FieldShape::YearMonth),
-            [=](const Row& r, const RunContext&) { return DataAAAAMM(r[column].toDate()); }};
+            [c = ColumnRef(column)](const Row& r, const RunContext&) { return DataAAAAMM(c(r).toDate()); }};
 }
 Field number(const QString& column) {
-    return {shape(FieldShape::Number), [=](const Row& r, const RunContext&) { return str(r, column); }};
+    return {shape(FieldShape::Number),
+            [c = ColumnRef(column)](const Row& r, const RunContext&) { return str(r, c); }};
 }
 Field raw(const QString& column) {
-    return {shape(FieldShape::Other), [=](const Row& r, const RunContext&) { return str(r, column); }};
+    return {shape(FieldShape::Other),
+            [c = ColumnRef(column)](const Row& r, const RunContext&) { return str(r, c); }};
 }
 Field fixed(const QString& text) {
     return {shape(FieldShape::Fixed), [=](const Row&, const RunContext&) { return text; }};
@@ -155,16 +179,16 @@ Field fn(FieldShape s, RowFn f) {
 
 namespace chk {
 RowPred empty(const QString& column) {
-    return [column](const Row& r, const RunContext&) { return Vazio(str(r, column)); };
+    return [c = ColumnRef(column)](const Row& r, const RunContext&) { return Vazio(str(r, c)); };
 }
 RowPred noDigits(const QString& column) {
-    return [column](const Row& r, const RunContext&) { return SoNumero(str(r, column)).isEmpty(); };
+    return [c = ColumnRef(column)](const Row& r, const RunContext&) { return SoNumero(str(r, c)).isEmpty(); };
 }
 RowPred isNull(const QString& column) {
-    return [column](const Row& r, const RunContext&) { return r[column].isNull(); };
+    return [c = ColumnRef(column)](const Row& r, const RunContext&) { return c(r).isNull(); };
 }
 RowText col(const QString& column) {
-    return [column](const Row& r, const RunContext&) { return str(r, column); };
+    return [c = ColumnRef(column)](const Row& r, const RunContext&) { return str(r, c); };
 }
 Check minLength(int column, const RowText& id, const RowText& value, const RowText& solucao) {
     return Check{.kind = Check::MinLength, .column = column, .id = id, .solucao = solucao, .value = value};

@@ -18,6 +18,7 @@
 #include "engine/simrun.h"
 #include "engine/sqltext.h"
 
+#include <atomic>
 #include <concepts>
 #include <functional>
 #include <vector>
@@ -28,6 +29,28 @@ using namespace Qt::Literals::StringLiterals;
 using db::Row;
 
 using RowFn = std::function<QString(const Row&, const RunContext&)>;
+
+// A column of the rows a record reads, found by name once per statement: the
+// index found in one statement's columns serves its every row, and is looked
+// up again only for the rows of another statement.
+class ColumnRef {
+  public:
+    ColumnRef(const QString& name) : name_(name.toUpper()) {}
+    ColumnRef(const char16_t* name) : ColumnRef(QString::fromUtf16(name)) {}
+    ColumnRef(const ColumnRef& o) : name_(o.name_), cached_(o.cached_.load(std::memory_order_relaxed)) {}
+    ColumnRef& operator=(const ColumnRef&) = delete;
+
+    // The column's value in the row; throws db::DbError (naming the column)
+    // when the row has no such column.
+    const db::Value& operator()(const Row& row) const;
+    const QString& name() const { return name_; }
+
+  private:
+    QString name_;
+    // Serial of the columns last met (Columns::serial) and the index found
+    // there plus one, packed: (serial << 16) | (index + 1).
+    mutable std::atomic<quint64> cached_{0};
+};
 using RowPred = std::function<bool(const Row&, const RunContext&)>;
 
 // A text of a log row: fixed, or computed from the current row.
@@ -175,8 +198,10 @@ Check minLength(int column, const RowText& id, const RowText& value, const RowTe
 
 // Decimal of a column (null is zero).
 Decimal dec(const Row& row, const QString& column);
+Decimal dec(const Row& row, const ColumnRef& column);
 // Text of a column (null is empty).
 QString str(const Row& row, const QString& column);
+QString str(const Row& row, const ColumnRef& column);
 
 // Lines of a group: the layouts in one list, concatenated.
 inline std::vector<Field> operator+(std::vector<Field> a, const std::vector<Field>& b) {

@@ -112,6 +112,8 @@ void SimRun::resetRun() {
     cache_.clear();
     stats_.clear();
     notProduced_ = 0;
+    datasetsBegun_ = false;
+    oficioSaved_ = true;
     totalDone_ = totalParts_ = partialDone_ = 0;
     host_.totalProgress(0, 0);
     host_.partialProgress(0, 0);
@@ -217,6 +219,17 @@ void SimRun::lockOutputFolder() {
                      QDir::toNativeSeparators(ctx_.PastaSaida) + QStringLiteral(": ") + error};
 }
 
+void SimRun::saveOficio() {
+    if (!datasetsBegun_ || oficioSaved_) return;
+    saveDataset([this](const QString& p) { return cover_.saveOficio(p); }, kDocOficio);
+    oficioSaved_ = true;
+}
+
+int SimRun::writtenLines() const {
+    // As countLines counts the lines of a file: a last line without its end counts.
+    return fileNewlines_ + (fileBytes_ > 0 && fileLastByte_ != '\n' ? 1 : 0);
+}
+
 void SimRun::saveDataset(const std::function<bool(const QString&)>& save, const QString& name) {
     const QString path = QDir(dataFolder_).filePath(name);
     QFile::remove(path);
@@ -315,10 +328,15 @@ void SimRun::prepareGroup(const QString& extensao) {
     ctx_.LetraResponsavel =
         ctx_.Responsavel == QLatin1String("PR") ? QStringLiteral("C") : QStringLiteral("G");
     if (extensao == QLatin1String("PAT")) {
+        // Typed date literals: compared with the column as they are, not
+        // converted from text at every row.
+        auto data = [](const QDate& d) {
+            return QStringLiteral("DATE '") + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+        };
         ctx_.FiltroExtra = params_.mes() == QLatin1String("01")
-                               ? QStringLiteral(" AND (M.DATA_MOV <=") + ctx_.DataFinal + QStringLiteral(") ")
-                               : QStringLiteral(" AND (M.DATA_MOV >=") + ctx_.DataInicial +
-                                     QStringLiteral(" AND M.DATA_MOV <=") + ctx_.DataFinal +
+                               ? QStringLiteral(" AND (M.DATA_MOV <=") + data(ctx_.fim) + QStringLiteral(") ")
+                               : QStringLiteral(" AND (M.DATA_MOV >=") + data(ctx_.inicio) +
+                                     QStringLiteral(" AND M.DATA_MOV <=") + data(ctx_.fim) +
                                      QStringLiteral(") ");
     } else {
         ctx_.FiltroExtra.clear();
@@ -369,6 +387,8 @@ void SimRun::cancelRun() {
 void SimRun::discardUnfinishedFile() {
     if (!file_) return;
     const QString path = file_->fileName();
+    pending_.clear();
+    fileHash_.reset();
     file_.reset();
     QFile::remove(path);
     interrupt::untrack(path);
@@ -421,6 +441,7 @@ RunResult SimRun::run() {
         saveDataset([this](const QString& p) { return log_.save(p); }, kLogErros);
         saveDataset([this](const QString& p) { return cover_.saveOficio(p); }, kDocOficio);
         saveDataset([this](const QString& p) { return cover_.saveEntidades(p); }, kDocEntidade);
+        datasetsBegun_ = true;
         totalParts_ = tickedCount();
         host_.totalProgress(0, totalParts_);
         host_.sqlCleared();
@@ -484,6 +505,10 @@ RunResult SimRun::run() {
     // A run that ends in the middle of a file (cancel, full disk, database
     // error) does not leave it behind.
     discardUnfinishedFile();
+    cursor_.close();
+    haveRow_ = false;
+    // The cover-letter rows of the files finished, whatever ended the run.
+    saveOficio();
     cleanup(result, archiveWritten, archiveDue);
     tx_.reset();
     outputLock_.unlock();
@@ -552,6 +577,11 @@ void SimRun::createFile() {
     const QString path = ctx_.PastaSaida + ctx_.NomeArquivo;
     QFile::remove(path);
     interrupt::track(path);
+    pending_.clear();
+    fileBytes_ = 0;
+    fileNewlines_ = 0;
+    fileLastByte_ = '\n';
+    fileHash_ = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
     file_ = std::make_unique<QFile>(path);
     if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         const QString error = file_->errorString();
@@ -567,41 +597,52 @@ void SimRun::abreConsulta(const QString& statement) {
     host_.sqlText(QStringLiteral(" \n-- ############ ") + ctx_.CodigoArquivo + QStringLiteral(" - ") +
                   ctx_.TituloArquivo + QStringLiteral(" (") + ctx_.NomeArquivo.toUpper() +
                   QStringLiteral(") ############\n \n") + e.shown);
-    rows_ = tx_->query(e.sql, e.params);
-    cursor_ = 0;
+    cursor_ = tx_->open(e.sql, e.bind({}));
+    haveRow_ = cursor_.next();
 }
 
 db::ResultSet SimRun::consulta(const QString& statement, const db::Params& params) {
-    ExpandedSql e = expandSql(statement, ctx_);
-    if (!e.params.empty() && !params.empty())
-        throw std::logic_error("a statement binds either run placeholders or its own parameters");
-    return tx_->query(e.sql, params.empty() ? e.params : params);
+    const ExpandedSql e = expandSql(statement, ctx_);
+    return tx_->query(e.sql, e.bind(params));
 }
 
+// The rows are counted as they arrive: the progress has no total until the
+// last row (partialProgress(done, 0) meanwhile).
 void SimRun::iniciaLeitura() {
     ctx_.HouveDados = true;
     partialDone_ = 0;
-    host_.partialProgress(0, rows_.size());
+    host_.partialProgress(0, 0);
     ctx_.Valor1 = ctx_.Valor2 = ctx_.Valor3 = Decimal();
     ctx_.Sequencial = 1;
-    cursor_ = 0;
 }
 
 void SimRun::gravaLinha(const QString& line) {
     if (!file_) throw RunFailure{QStringLiteral("Arquivo não está aberto: ") + ctx_.NomeArquivo};
-    QByteArray bytes = cp1252::encode(line);
-    bytes.append("\r\n", 2);
-    if (file_->write(bytes) != bytes.size() || !file_->flush())
+    pending_ += cp1252::encode(line);
+    pending_.append("\r\n", 2);
+    constexpr qsizetype kBuffer = 64 * 1024;
+    if (pending_.size() >= kBuffer) writePending();
+    ctx_.UltimaLinha = line;
+}
+
+void SimRun::writePending() {
+    if (pending_.isEmpty() || !file_) return;
+    if (file_->write(pending_) != pending_.size())
         throw RunFailure{QStringLiteral("Erro ao gravar o arquivo ") + file_->fileName() +
                          QStringLiteral(": ") + file_->errorString()};
-    ctx_.UltimaLinha = line;
+    fileHash_->addData(pending_);
+    fileBytes_ += pending_.size();
+    fileNewlines_ += int(pending_.count('\n'));
+    fileLastByte_ = pending_.back();
+    pending_.clear();
 }
 
 void SimRun::proximoRegistro() {
     checkInterrupt();
-    ++cursor_;
     ++partialDone_;
-    if ((partialDone_ & 63) == 0 || eof()) host_.partialProgress(partialDone_, rows_.size());
+    haveRow_ = cursor_.next();
+    if ((partialDone_ & 63) == 0 || !haveRow_)
+        host_.partialProgress(partialDone_, haveRow_ ? 0 : partialDone_);
 }
 
 void SimRun::escreveOficio(int ordem, const Decimal& valor, const QString& obs) {
@@ -615,7 +656,7 @@ void SimRun::escreveOficio(int ordem, const Decimal& valor, const QString& obs) 
     r.valor = valor;
     r.obs = obs;
     cover_.oficio.push_back(r);
-    saveDataset([this](const QString& p) { return cover_.saveOficio(p); }, kDocOficio);
+    oficioSaved_ = false;
     if (params_.zipar) filesToDelete_ << ctx_.PastaSaida + ctx_.NomeArquivo;
 }
 
@@ -681,8 +722,11 @@ void SimRun::reportaArquivo(const QString& arquivo, const LogRow& row) {
 
 void SimRun::finalizaArquivo() {
     advanceTotal();
+    cursor_.close();
+    haveRow_ = false;
     const QString path = ctx_.PastaSaida + ctx_.NomeArquivo;
     if (file_) {
+        writePending();
         const bool closed = file_->flush();
         const QString error = file_->errorString();
         file_->close();
@@ -698,17 +742,17 @@ void SimRun::finalizaArquivo() {
     FileStats s;
     s.code = ctx_.CodigoArquivo;
     s.file = ctx_.NomeArquivo;
-    if (ctx_.StatusArquivo != FileState::SemInformacao && QFileInfo::exists(path)) {
+    if (ctx_.StatusArquivo != FileState::SemInformacao && fileHash_) {
         s.path = path;
-        s.lines = std::max(0, countLines(path));
-        s.bytes = QFileInfo(path).size();
-        s.sha256 = sha256File(path);
+        s.lines = writtenLines();
+        s.bytes = fileBytes_;
+        s.sha256 = QString::fromLatin1(fileHash_->result().toHex());
     }
+    fileHash_.reset();
     s.statements = conn_.statementCount() - fileStatements_;
     s.seconds = double(QDateTime::currentMSecsSinceEpoch() - fileStartedMs_) / 1000.0;
     s.rows = partialDone_;
     stats_.push_back(s);
-    rows_ = db::ResultSet();
     partialDone_ = 0;
     host_.processEvents();
     if (host_.cancelRequested() || interrupt::requested()) ctx_.Cancelado = true;
@@ -737,17 +781,16 @@ void SimRun::escreveEstatus() {
         row.estado = FileState::SemInformacao;
         row.linhas = QStringLiteral("-");
     } else {
-        const int lines = std::max(0, countLines(path));
+        const int lines = writtenLines();
         row.lineCount = lines;
         const int shown = ctx_.StatusArquivo == FileState::ComErros ? 1 : lines;
         if (shown < 1) {
             row.estado = FileState::SemInformacao;
         } else {
-            const QFileInfo fi(path);
             row.linhas = QString::number(shown);
             row.data = params_.hoje.toString(QStringLiteral("dd/MM/yyyy"));
-            row.bytes = fi.exists() ? fi.size() : 0;
-            row.tamanho = fi.exists() ? formatKb(fi.size()) : QStringLiteral("1 Kb");
+            row.bytes = fileBytes_;
+            row.tamanho = formatKb(fileBytes_);
             row.caminho = QDir::toNativeSeparators(path);
             row.estado = ctx_.StatusArquivo;
         }

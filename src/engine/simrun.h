@@ -13,6 +13,7 @@
 #include "engine/runparams.h"
 #include "engine/sqltext.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
 #include <functional>
@@ -108,17 +109,22 @@ class SimRun {
     // adds its status row.
     bool iniciaArquivo(const QString& code);
     // Runs the writer's SELECT (its placeholders expanded, engine/sqltext.h;
-    // the text sent is shown on the SQL tab) and keeps its rows.
+    // the text sent is shown on the SQL tab) and fetches its first row. The
+    // rows come one at a time as the writer moves on (proximoRegistro):
+    // only the current row is held.
     void abreConsulta(const QString& statement);
     // Secondary query of a writer (lookups, totals): placeholders expanded,
     // `params` bound to its "?"; not shown, not the row source.
     db::ResultSet consulta(const QString& statement, const db::Params& params = {});
     void iniciaLeitura();
+    // Writes one line (Windows-1252, CR LF) through the file's buffer: the
+    // file is complete on disk when finalizaArquivo closes it.
     void gravaLinha(const QString& line);
+    // Moves to the next row of the writer's SELECT.
     void proximoRegistro();
-    bool eof() const { return cursor_ >= int(rows_.rows.size()); }
-    const db::Row& registro() const { return rows_.rows.at(size_t(cursor_)); }
-    const db::ResultSet& consultaAtual() const { return rows_; }
+    bool eof() const { return !haveRow_; }
+    // The current row (valid up to proximoRegistro).
+    const db::Row& registro() const { return cursor_.row(); }
     int linhasProcessadas() const { return partialDone_; }
     void escreveOficio(int ordem, const Decimal& valor, const QString& obs);
     void escreveErro(int coluna, const QString& id, const QString& erro, const QString& valorCampo,
@@ -181,6 +187,12 @@ class SimRun {
                              const QString& title = QStringLiteral("Atenção"), Icon icon = Icon::Warning);
     void escreveEstatus();
     void createFile();
+    // Hands the buffered lines to the file (and to its line count and hash).
+    void writePending();
+    // The cover-letter rows, saved when the run ends (however it ends).
+    void saveOficio();
+    // Lines of the file written so far, counted as countLines counts them.
+    int writtenLines() const;
     void saveDataset(const std::function<bool(const QString&)>& save, const QString& name);
     void advanceTotal();
     bool ticked(const QString& code, const QString& entry) const;
@@ -207,11 +219,21 @@ class SimRun {
     FolderLock outputLock_;
     int notProduced_ = 0;
 
+    bool oficioSaved_ = true;    // DOC_OFICIO.XML holds the rows of cover_
+    bool datasetsBegun_ = false; // this run's saved datasets were started
+
     // current file
     std::unique_ptr<QFile> file_;
+    QByteArray pending_; // lines not handed to the file yet
+    // What was written to the file: bytes, lines (as countLines counts
+    // them) and SHA-256, kept as it is written instead of read back.
+    qint64 fileBytes_ = 0;
+    int fileNewlines_ = 0;
+    char fileLastByte_ = '\n';
+    std::unique_ptr<QCryptographicHash> fileHash_;
     int statusIndex_ = -1;
-    db::ResultSet rows_;
-    int cursor_ = 0;
+    db::Cursor cursor_;
+    bool haveRow_ = false;
     int partialDone_ = 0;
     int totalDone_ = 0;
     int totalParts_ = 0;

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <stdexcept>
+#include <string>
 
 namespace velm::engine {
 
@@ -32,10 +33,14 @@ struct Expander {
             out.shown += text;
         };
         if (name == QLatin1String("ListaEntidades")) return put(ctx.ListaEntidades);
-        if (name == QLatin1String("DataInicial")) return put(dateLiteral(ctx.inicio));
-        if (name == QLatin1String("DataFinal")) return put(dateLiteral(ctx.fim));
-        if (name == QLatin1String("InicioExercicio"))
-            return put(dateLiteral(QDate(ctx.Exercicio.toInt(), 1, 1)));
+        auto date = [this](const QDate& d) {
+            out.sql += QLatin1Char('?');
+            out.shown += dateLiteral(d);
+            out.params.emplace_back(d);
+        };
+        if (name == QLatin1String("DataInicial")) return date(ctx.inicio);
+        if (name == QLatin1String("DataFinal")) return date(ctx.fim);
+        if (name == QLatin1String("InicioExercicio")) return date(QDate(ctx.Exercicio.toInt(), 1, 1));
         if (name == QLatin1String("Exercicio")) return put(QString::number(ctx.Exercicio.toInt()));
         if (name == QLatin1String("Mes")) return put(QString::number(ctx.inicio.month()));
         if (name == QLatin1String("AnoMesReferencia"))
@@ -93,6 +98,13 @@ struct Expander {
                 i = j;
                 continue;
             }
+            if (c == QLatin1Char('?')) {
+                out.own.push_back(out.params.size());
+                out.params.emplace_back();
+                copy(QStringLiteral("?"));
+                ++i;
+                continue;
+            }
             if (c == QLatin1Char(':') && i + 1 < n && s[i + 1].isLetter()) {
                 qsizetype j = i + 1;
                 while (j < n && identChar(s[j]))
@@ -124,6 +136,8 @@ struct Expander {
                 inner.run(s.mid(i + kNumero.size(), j - i - kNumero.size()));
                 out.sql += sqlNumeroTce(inner.out.sql);
                 out.shown += sqlNumeroTce(inner.out.shown);
+                for (const size_t k : inner.out.own)
+                    out.own.push_back(out.params.size() + k);
                 out.params.insert(out.params.end(), inner.out.params.begin(), inner.out.params.end());
                 i = j + 1;
                 continue;
@@ -136,6 +150,16 @@ struct Expander {
 };
 
 } // namespace
+
+std::vector<db::Value> ExpandedSql::bind(const std::vector<db::Value>& values) const {
+    if (values.size() != own.size())
+        throw std::logic_error("the statement has " + std::to_string(own.size()) +
+                               " parameters of its own, " + std::to_string(values.size()) + " given");
+    std::vector<db::Value> all = params;
+    for (size_t i = 0; i < own.size(); ++i)
+        all[own[i]] = values[i];
+    return all;
+}
 
 ExpandedSql expandSql(const QString& text, const RunContext& ctx) {
     Expander e{ctx, {}};

@@ -3,9 +3,9 @@
 // readable text in which the values the run makes are named, not pasted:
 //
 //   :ListaEntidades        the exported entities' codes, "1,3,5" (inside IN ( ))
-//   :DataInicial           first day of the reference month, DATE 'yyyy-mm-dd'
-//   :DataFinal             last day of the reference month, DATE 'yyyy-mm-dd'
-//   :InicioExercicio       1 January of the exercise, DATE 'yyyy-mm-dd'
+//   :DataInicial           first day of the reference month, a bound DATE
+//   :DataFinal             last day of the reference month, a bound DATE
+//   :InicioExercicio       1 January of the exercise, a bound DATE
 //   :Exercicio             the exercise year, 2015
 //   :Mes                   the reference month as a number, 3
 //   :AnoMesReferencia      yyyymm of the reference month, as text '201503'
@@ -18,10 +18,12 @@
 //                          (blanks around it ignored), else NULL
 //
 // so that one mistyped code ("X2", "UG-7") matches nothing instead of failing
-// the whole statement with a conversion error. Every value but :Municipio is
-// made by the run itself (dates, a list of codes read back from the database,
-// numbers), so it is written into the text as a literal; the text sent is the
-// text shown on the "SQL do Arquivo" tab.
+// the whole statement with a conversion error. The dates go as bound DATE
+// values: compared with a date column as they are, and the same text serves
+// every month, prepared once. The other values are made by the run itself (a
+// list of codes read back from the database, numbers) and are written into
+// the text as literals. The text shown on the "SQL do Arquivo" tab has every
+// bound value written in (a date as DATE 'yyyy-mm-dd').
 #include "core/runcontext.h"
 #include "db/value.h"
 
@@ -34,7 +36,14 @@ namespace velm::engine {
 struct ExpandedSql {
     QString sql;                   // the statement as sent ("?" for bound values)
     std::vector<db::Value> params; // the bound values, in order
-    QString shown;                 // the statement with the bound values written in
+    QString shown;                 // the statement with the run's bound values written in
+    // Where the statement's own "?" are among `params` (empty there until
+    // bind fills them).
+    std::vector<size_t> own;
+
+    // `params` with the statement's own values in their places; throws
+    // std::logic_error when their number is not that of its own "?".
+    std::vector<db::Value> bind(const std::vector<db::Value>& values) const;
 };
 
 // Replaces the placeholders and NUMERO_TCE( ) of `text` (outside quoted texts

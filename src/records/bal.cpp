@@ -10,6 +10,10 @@
 #include "balance/balancetedespesa.h"
 #include "balance/totais.h"
 
+#include <map>
+#include <memory>
+#include <tuple>
+
 namespace velm::records {
 
 using namespace velm::engine;
@@ -281,7 +285,9 @@ ORDER BY 3, 4, 2)"_s;
 
 // Fields of 303 and 304: organ, unit, account, first month, party, two zero
 // amounts, the month and the accumulated amount.
-std::vector<Field> camposExtra(const QString& code, std::function<QString(const Row&)> complemento) {
+std::vector<Field> camposExtra(const QString& code, std::function<QString(const Row&)> complemento,
+                               Field mes = fld::money(u"MES"_s),
+                               Field acumulado = fld::money(u"ACUMULADO"_s)) {
     return {fld::record(code),
             fld::municipio(),
             fld::exercicio00(),
@@ -295,8 +301,8 @@ std::vector<Field> camposExtra(const QString& code, std::function<QString(const 
             letraResponsavel(),
             fld::fixed(zero()),
             fld::fixed(zero()),
-            fld::money(u"MES"_s),
-            fld::money(u"ACUMULADO"_s)};
+            std::move(mes),
+            std::move(acumulado)};
 }
 
 void somaAcumulado(SimRun& run, const Row& r) {
@@ -320,44 +326,16 @@ RecordLayout record303() {
 
 // ---------------------------------------------------------------- 304 DX.BAL
 
+// The lines: one per managing unit, entity, extra-budget allocation, organ,
+// unit, account code and remainder year of the payments up to the last day.
 // The organ and unit are the allocation's own (DESDIS), not a unit found by
-// its court code.
+// its court code. The amounts come from kSql304Pagamentos.
 const QString kSql304 = uR"(
 SELECT
   B.CODLO,
   E.EMPRESA, B.FICHA_EXTRA,
   B.ORGAO, B.UNIDADE,
   COALESCE(B.BALCO_TCE, B.BALCO) AS COD_TCE,
-  COALESCE((
-    SELECT
-      SUM(MA.VAPAG)
-    FROM
-      VIEWVAPAG MA
-      LEFT JOIN DESDIS     MB ON MB.FICHA   = MA.FICHA
-      LEFT JOIN TABEMPRESA ME ON ME.EMPRESA = MB.EMPRESA
-    WHERE
-      (MB.EXTRA = 'S')
-      AND (MA.DTPAG >= :DataInicial AND MA.DTPAG <= :DataFinal)
-      AND (ME.EMPRESA = E.EMPRESA)
-      AND (SUBSTRING(MB.CODLO FROM 1 FOR 2) = SUBSTRING(B.CODLO FROM 1 FOR 2))
-      AND (SUBSTRING(MB.CODLO FROM 3 FOR 2) = SUBSTRING(B.CODLO FROM 3 FOR 2))
-      AND COALESCE(MB.BALCO_TCE, MB.BALCO) = COALESCE(B.BALCO_TCE, B.BALCO)
-  ), 0) AS "MES",
-  COALESCE((
-    SELECT
-      SUM(MA.VAPAG)
-    FROM
-      VIEWVAPAG MA
-      LEFT JOIN DESDIS     MB ON MB.FICHA   = MA.FICHA
-      LEFT JOIN TABEMPRESA ME ON ME.EMPRESA = MB.EMPRESA
-    WHERE
-      (MB.EXTRA = 'S')
-      AND (MA.DTPAG <= :DataFinal)
-      AND (ME.EMPRESA = E.EMPRESA)
-      AND (SUBSTRING(MB.CODLO FROM 1 FOR 2) = SUBSTRING(B.CODLO FROM 1 FOR 2))
-      AND (SUBSTRING(MB.CODLO FROM 3 FOR 2) = SUBSTRING(B.CODLO FROM 3 FOR 2))
-      AND COALESCE(MB.BALCO_TCE, MB.BALCO) = COALESCE(B.BALCO_TCE, B.BALCO)
-  ), 0) AS "ACUMULADO",
   D.ANO_RESTO
 FROM
   VIEWVAPAG A
@@ -373,12 +351,101 @@ WHERE
 GROUP BY 1,2,3,4,5, COALESCE(B.BALCO_TCE, B.BALCO), D.ANO_RESTO
 ORDER BY 1,2,5)"_s;
 
+// The amounts of a line are the payments of the extra-budget allocations of
+// the same entity, the same first four characters of the managing unit
+// (compared as two pairs) and the same account code: the month's and those
+// up to the last day. One pass over the payments sums them by that key; each
+// line then finds its sums in memory.
+const QString kSql304Pagamentos = uR"(
+SELECT
+  ME.EMPRESA,
+  SUBSTRING(MB.CODLO FROM 1 FOR 2) AS CODLO_1,
+  SUBSTRING(MB.CODLO FROM 3 FOR 2) AS CODLO_2,
+  COALESCE(MB.BALCO_TCE, MB.BALCO) AS COD_TCE,
+  SUM(CASE WHEN MA.DTPAG >= :DataInicial THEN MA.VAPAG END) AS MES,
+  SUM(MA.VAPAG) AS ACUMULADO
+FROM
+  VIEWVAPAG MA
+  INNER JOIN DESDIS     MB ON MB.FICHA   = MA.FICHA
+  INNER JOIN TABEMPRESA ME ON ME.EMPRESA = MB.EMPRESA
+WHERE
+  (MB.EXTRA = 'S')
+  AND (MA.DTPAG <= :DataFinal)
+  AND (ME.EMPRESA IN (:ListaEntidades))
+  AND (MB.CODLO IS NOT NULL)
+  AND (COALESCE(MB.BALCO_TCE, MB.BALCO) IS NOT NULL)
+GROUP BY 1, 2, 3, 4)"_s;
+
+// Text compared as SQL compares it: trailing blanks do not count.
+QString semBrancosFinais(const QString& s) {
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == QLatin1Char(' '))
+        --n;
+    return s.left(n);
+}
+
+// Entity, the two pairs of the managing unit and the account code.
+using ChavePagamento = std::tuple<qint64, QString, QString, QString>;
+struct SomaPagamentos {
+    Decimal mes, acumulado;
+};
+using Pagamentos = std::map<ChavePagamento, SomaPagamentos>;
+
+const QString kPagamentos304 = u"bal/304 pagamentos"_s;
+// The amounts of the current line (set before each line, read by its fields).
+const QString kMes304 = u"DX.BAL MES"_s;
+const QString kAcumulado304 = u"DX.BAL ACUMULADO"_s;
+
+void carregaPagamentos304(SimRun& run) {
+    auto pagamentos = std::make_shared<Pagamentos>();
+    for (const Row& r : run.consulta(kSql304Pagamentos)) {
+        // Groups that SQL keeps apart but compares equal (a trailing blank)
+        // add up.
+        SomaPagamentos& s =
+            (*pagamentos)[{r[u"EMPRESA"_s].toInt(), semBrancosFinais(str(r, u"CODLO_1"_s)),
+                           semBrancosFinais(str(r, u"CODLO_2"_s)), semBrancosFinais(str(r, u"COD_TCE"_s))}];
+        s.mes += dec(r, u"MES"_s);
+        s.acumulado += dec(r, u"ACUMULADO"_s);
+    }
+    run.cache().insert(kPagamentos304, QVariant::fromValue(std::shared_ptr<const Pagamentos>(pagamentos)));
+}
+
+// The sums of the line's key; none (zero) when the managing unit or the
+// account code is NULL, which equals nothing in SQL.
+SomaPagamentos pagamentos304(SimRun& run, const Row& r) {
+    const db::Value& codlo = r[u"CODLO"_s];
+    const db::Value& conta = r[u"COD_TCE"_s];
+    if (codlo.isNull() || conta.isNull()) return {};
+    const auto pagamentos = run.cache().value(kPagamentos304).value<std::shared_ptr<const Pagamentos>>();
+    if (!pagamentos) return {};
+    const QString c = codlo.toString();
+    const auto it = pagamentos->find({r[u"EMPRESA"_s].toInt(), semBrancosFinais(c.mid(0, 2)),
+                                      semBrancosFinais(c.mid(2, 2)), semBrancosFinais(conta.toString())});
+    return it == pagamentos->end() ? SomaPagamentos{} : it->second;
+}
+
+Field valorDaLinha(const QString& chave) {
+    return fld::fn({FieldShape::Money, 0, 2}, [chave](const Row&, const RunContext& c) {
+        return FormataValor(2, c.totais.value(chave));
+    });
+}
+
 RecordLayout record304() {
     return {
         .code = u"304"_s,
         .sql = kSql304,
-        .fields = camposExtra(u"304"_s, [](const Row& r) { return str(r, u"ANO_RESTO"_s); }),
-        .afterRow = somaAcumulado,
+        .fields = camposExtra(
+            u"304"_s, [](const Row& r) { return str(r, u"ANO_RESTO"_s); }, valorDaLinha(kMes304),
+            valorDaLinha(kAcumulado304)),
+        .beforeQuery = carregaPagamentos304,
+        .beforeRow =
+            [](SimRun& run, const Row& r) {
+                const SomaPagamentos s = pagamentos304(run, r);
+                run.ctx().totais[kMes304] = s.mes;
+                run.ctx().totais[kAcumulado304] = s.acumulado;
+            },
+        .afterRow = [](SimRun& run,
+                       const Row&) { run.ctx().Valor1 += run.ctx().totais.value(kAcumulado304); },
         .oficio = oficioAcumulado,
     };
 }

@@ -52,9 +52,40 @@ TEST(Encoders, FormataCampo) {
         {u"straße ŸŒ"_s, 20, u"STRAE "_s}, // no Unicode case mapping; unknown letters dropped
         {u"ª A"_s, 5, u" A"_s},            // trimmed before the ordinal sign is dropped
         {u"a@b_c(1)$%&"_s, 20, u"A@B_C(1)$%&"_s},
+        {u"A  #"_s, 10, u"A  "_s}, // the blanks before a dropped last character stay
+        {u"#  A"_s, 1, u" "_s},    // and count towards the width
+        {u"A B"_s, 0, u""_s},
     };
     for (const auto& c : cases)
         EXPECT_TEXT(sim::FormataCampo(c.text, c.width), quoted(c.expected)) << c.text.toStdString();
+}
+
+// FormataCampo works in one pass; it must give what its steps give one after
+// the other, on every short text of characters that each step treats apart.
+TEST(Encoders, FormataCampoIsItsStepsInOnePass) {
+    const QString alphabet = u"a #\r\n-'\\/é€ª\t"_s;
+    auto steps = [](const QString& text, int width) {
+        QString s = text;
+        for (QChar& c : s)
+            if (QStringView(u"'\"\\\r").contains(c)) c = u' ';
+        s.remove(u'-');
+        s = sim::CaracterValido(sim::TiraAcento(sim::trimBlank(sim::upperAscii(sim::TiraAcento(s)))));
+        if (sim::Vazio(s)) return u'"' + sim::Espacos(width) + u'"';
+        return u'"' + s.left(width) + u'"';
+    };
+    std::vector<QString> texts = {QString()};
+    for (int length = 1; length <= 4; ++length) {
+        std::vector<QString> longer;
+        for (const QString& t : texts)
+            if (t.size() == length - 1)
+                for (const QChar c : alphabet)
+                    longer.push_back(t + c);
+        texts.insert(texts.end(), longer.begin(), longer.end());
+    }
+    for (const QString& t : texts)
+        for (int width = 0; width <= 3; ++width)
+            ASSERT_EQ(sim::FormataCampo(t, width).toStdString(), steps(t, width).toStdString())
+                << "text \"" << t.toStdString() << "\" width " << width;
 }
 
 TEST(Encoders, FormataCampoOnTextFromTheDatabase) {

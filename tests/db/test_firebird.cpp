@@ -165,6 +165,36 @@ TEST(Firebird, StatementsAreCountedAndReused) {
     EXPECT_EQ(c->statementCount(), 6);
 }
 
+// A cursor fetches the rows as asked; the same statement opened again while
+// a cursor of it is open (a writer's lookup with its own row source's text)
+// gets its own prepared statement, and a cursor ended early frees its
+// statement for the next use.
+TEST(Firebird, CursorsOfOneStatementRunSideBySide) {
+    test::TempDb db;
+    auto c = db.create();
+    c->executeImmediate(QStringLiteral("CREATE TABLE U (ID INTEGER, NOME VARCHAR(10))"));
+    Transaction tx = c->begin();
+    for (int i = 0; i < 4; ++i)
+        tx.execute(QStringLiteral("INSERT INTO U VALUES (?, ?)"), {i, QStringLiteral("N%1").arg(i)});
+    const QString sql = QStringLiteral("SELECT ID, NOME FROM U WHERE ID >= ? ORDER BY ID");
+    Cursor outer = tx.open(sql, {1});
+    QStringList seen;
+    while (outer.next()) {
+        const Row& r = outer.row();
+        const ResultSet inner = tx.query(sql, {r[0].toInt()});
+        seen << r[QStringLiteral("nome")].toString() + QLatin1Char(':') + QString::number(inner.size());
+    }
+    EXPECT_EQ(seen, (QStringList{"N1:3", "N2:2", "N3:1"}));
+    EXPECT_FALSE(outer.isOpen()) << "closed at the end";
+    EXPECT_FALSE(outer.next());
+
+    Cursor early = tx.open(sql, {0});
+    ASSERT_TRUE(early.next());
+    early.close();
+    EXPECT_EQ(tx.query(sql, {0}).size(), 4);
+    EXPECT_EQ(tx.first(sql, {2})[1].toString(), QStringLiteral("N2"));
+}
+
 TEST(SqlScript, SplitsStatementsCommentsQuotesAndTerminators) {
     const QString script =
         QStringLiteral("-- a comment; not a statement\n"

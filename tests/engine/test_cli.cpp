@@ -278,7 +278,7 @@ TEST(Cli, ReadmeSynopsisListsEveryOptionOfEachCommandsHelp) {
     static const QRegularExpression option(QStringLiteral("^\\s+(?:-\\w, )?(--[a-z][a-z-]*)"),
                                            QRegularExpression::MultilineOption);
     for (const char* command : {"generate", "batch", "init-db", "init-program-dir", "import-managers",
-                                "court-table", "bench-annex", "check"}) {
+                                "court-table", "bench-annex", "bench-floor", "check"}) {
         const Result h = sim({command, "--help"});
         ASSERT_EQ(h.code, 0) << command;
         const QString text = synopsis(QLatin1String(command));

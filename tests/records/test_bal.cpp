@@ -6,11 +6,14 @@
 #include "support/runsupport.h"
 
 #include "balance/totais.h"
+#include "core/encoders.h"
 #include "engine/simrun.h"
+#include "engine/sqltext.h"
 #include "records/records.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace velm;
@@ -350,4 +353,197 @@ TEST(Bal, TwoUnitsWithTheEntityCodeDoNotDoubleTheMonthOfExtraRevenue) {
                   "\"303\",\"057\",201500,\"05\",\"01\",100040000,201501,\"C\",0.00,0.00,80.00,100.00",
                   "\"303\",\"057\",201500,\"05\",\"01\",100030000,201501,\"C\",0.00,0.00,0.00,55.00",
               }));
+}
+
+// ---- 304: the amounts from one pass over the payments, matched in memory
+
+namespace {
+
+// Record 304 as one statement: the month's and the accumulated payments as
+// two sub-selects correlated with each line (the unit join that nothing
+// reads left out). The new writer must write exactly its lines.
+const QString kUmaConsulta304 = QStringLiteral(R"(
+SELECT
+  B.CODLO,
+  E.EMPRESA, B.FICHA_EXTRA,
+  B.ORGAO, B.UNIDADE,
+  COALESCE(B.BALCO_TCE, B.BALCO) AS COD_TCE,
+  COALESCE((
+    SELECT SUM(MA.VAPAG)
+    FROM VIEWVAPAG MA
+      LEFT JOIN DESDIS     MB ON MB.FICHA   = MA.FICHA
+      LEFT JOIN TABEMPRESA ME ON ME.EMPRESA = MB.EMPRESA
+    WHERE (MB.EXTRA = 'S')
+      AND (MA.DTPAG >= :DataInicial AND MA.DTPAG <= :DataFinal)
+      AND (ME.EMPRESA = E.EMPRESA)
+      AND (SUBSTRING(MB.CODLO FROM 1 FOR 2) = SUBSTRING(B.CODLO FROM 1 FOR 2))
+      AND (SUBSTRING(MB.CODLO FROM 3 FOR 2) = SUBSTRING(B.CODLO FROM 3 FOR 2))
+      AND COALESCE(MB.BALCO_TCE, MB.BALCO) = COALESCE(B.BALCO_TCE, B.BALCO)
+  ), 0) AS "MES",
+  COALESCE((
+    SELECT SUM(MA.VAPAG)
+    FROM VIEWVAPAG MA
+      LEFT JOIN DESDIS     MB ON MB.FICHA   = MA.FICHA
+      LEFT JOIN TABEMPRESA ME ON ME.EMPRESA = MB.EMPRESA
+    WHERE (MB.EXTRA = 'S')
+      AND (MA.DTPAG <= :DataFinal)
+      AND (ME.EMPRESA = E.EMPRESA)
+      AND (SUBSTRING(MB.CODLO FROM 1 FOR 2) = SUBSTRING(B.CODLO FROM 1 FOR 2))
+      AND (SUBSTRING(MB.CODLO FROM 3 FOR 2) = SUBSTRING(B.CODLO FROM 3 FOR 2))
+      AND COALESCE(MB.BALCO_TCE, MB.BALCO) = COALESCE(B.BALCO_TCE, B.BALCO)
+  ), 0) AS "ACUMULADO",
+  D.ANO_RESTO
+FROM
+  VIEWVAPAG A
+  LEFT JOIN DESDIS          B ON B.FICHA      = A.FICHA
+  LEFT JOIN EXTRA           X ON X.EXTRA      = B.FICHA
+  LEFT JOIN TABEMPRESA      E ON E.EMPRESA    = B.EMPRESA
+  LEFT JOIN DESPES D ON D.PKEMP = A.PKEMP
+  LEFT JOIN TRANSFENTIDADE F ON F.TRANSFENTIDADE=D.TRANSFENTIDADE
+WHERE
+  (B.EXTRA = 'S')
+  AND (A.DTPAG <= :DataFinal)
+  AND (E.EMPRESA IN (:ListaEntidades))
+GROUP BY 1,2,3,4,5, COALESCE(B.BALCO_TCE, B.BALCO), D.ANO_RESTO
+ORDER BY 1,2,5)");
+
+// The DX lines of a Prefeitura month of 2015 that the single statement gives.
+QStringList linhasUmaConsulta304(db::Connection& conn, int mes, const QString& entidades) {
+    RunContext ctx;
+    ctx.inicio = QDate(2015, mes, 1);
+    ctx.fim = ctx.inicio.addMonths(1).addDays(-1);
+    ctx.ListaEntidades = entidades;
+    const ExpandedSql e = expandSql(kUmaConsulta304, ctx);
+    QStringList out;
+    for (const db::Row& r : test::consulta(conn, e.sql, e.params)) {
+        using namespace velm::sim;
+        out << QStringList{QStringLiteral("\"304\",\"057\",201500"),
+                           FormataCampo(ZeroEsquerda(2, r["ORGAO"].toString()), 2),
+                           FormataCampo(ZeroEsquerda(2, r["UNIDADE"].toString()), 2),
+                           SoDigitos(ConverteConta(r["COD_TCE"].toString(), QStringLiteral("CE"),
+                                                   r["ANO_RESTO"].toString())),
+                           QStringLiteral("201501,\"C\",0.00,0.00"),
+                           FormataValor(2, r["MES"].toDecimal()),
+                           FormataValor(2, r["ACUMULADO"].toDecimal())}
+                   .join(QLatin1Char(','));
+    }
+    return out;
+}
+
+// Managing units and account codes that SQL compares in its own way: a
+// trailing blank does not count, NULL equals nothing, a code of fewer than
+// four characters compares its short or empty pairs, case counts; an
+// allocation of an entity that is not registered, one of another entity with
+// the same unit and account, payments after the month and reversals.
+void seedQuirky304(test::Fixture& fx) {
+    Batch b(fx);
+    const char* desdis = "INSERT INTO DESDIS (FICHA, EMPRESA, PODER, ORGAO, UNIDADE, CODLO, DOTAC, EXTRA, "
+                         "FICHA_EXTRA, BALCO, BALCO_TCE) VALUES (?,?,?,?,?,?,?,?,?,?,?)";
+    b(desdis, {40, 1, "01", "02", "02", "0201", money("0"), "S", 8, "9", "218810104 "}); // joins 30
+    b(desdis, {41, 1, "01", "05", "01", "2 3 ", money("0"), "S", 9, "218810199", N});
+    b(desdis, {42, 1, "01", "05", "02", "2 3", money("0"), "S", 9, "218810199 ", N});
+    b(desdis, {43, 1, "01", "05", "03", N, money("0"), "S", 9, "218810198", N});      // no unit
+    b(desdis, {44, 1, "01", "05", "04", "0201", money("0"), "S", 9, N, N});           // no account
+    b(desdis, {45, 9, "01", "05", "05", "0201", money("0"), "S", 9, "218810104", N}); // no entity
+    b(desdis, {46, 3, "01", "05", "06", "02019999", money("0"), "S", 9, "218810104", N});
+    b(desdis, {47, 1, "01", "06", "01", "0", money("0"), "S", 9, "218810197", N});
+    b(desdis, {48, 1, "01", "06", "02", "0 ", money("0"), "S", 9, "218810197", N});
+    b(desdis, {49, 1, "01", "06", "03", "ab01", money("0"), "S", 9, "218810196", N});
+    b(desdis, {50, 1, "01", "06", "04", "AB01", money("0"), "S", 9, "218810196", N});
+    b(desdis, {51, 1, "01", "06", "05", "0201", money("0"), "N", 9, "218810104", N}); // budget
+    const char* despes =
+        "INSERT INTO DESPES (PKEMP, NEMPG, FICHA, DATAE, VADEM, ANO_RESTO) VALUES (?,?,?,?,?,?)";
+    const char* dessub = "INSERT INTO DESSUB (PKEMP, NUMSUB, DTPAG, VADEM) VALUES (?,?,?,?)";
+    int pk = 100;
+    auto pago = [&](int ficha, QDate quando, const char* valor, db::Value resto = N) {
+        ++pk;
+        b(despes, {pk, pk, ficha, QDate(2015, 1, 2), money("1000"), resto});
+        b(dessub, {pk, 1, quando, money(valor)});
+    };
+    pago(40, QDate(2015, 3, 20), "7");
+    pago(40, QDate(2015, 2, 20), "11", 2012);
+    pago(40, QDate(2015, 4, 1), "500"); // after the month
+    pago(41, QDate(2015, 3, 1), "13");
+    pago(42, QDate(2015, 3, 31), "17");
+    pago(42, QDate(2015, 3, 15), "-5"); // a reversal
+    pago(43, QDate(2015, 3, 2), "19");
+    pago(44, QDate(2015, 3, 2), "23");
+    pago(45, QDate(2015, 3, 2), "29");
+    pago(46, QDate(2015, 3, 2), "31");
+    pago(47, QDate(2015, 1, 2), "37");
+    pago(48, QDate(2015, 3, 2), "41");
+    pago(49, QDate(2015, 3, 2), "43");
+    pago(50, QDate(2015, 3, 3), "47");
+    pago(51, QDate(2015, 3, 3), "53");
+}
+
+QStringList linhasDx(const QString& folder, int mes) {
+    return linesOf(folder + QStringLiteral("PAAAA/DX2015%1.BAL").arg(mes, 2, 10, QLatin1Char('0')));
+}
+
+} // namespace
+
+TEST(Bal, ExtraBudgetExpenseMatchesTheSingleStatementOnCodesSqlComparesItsOwnWay) {
+    test::Fixture fx;
+    seed(fx);
+    seedQuirky304(fx);
+    test::RecordingHost host;
+    SimRun run(*fx.conn, host, monthParams(fx), records::allWriters());
+    const RunResult r = run.run();
+    ASSERT_EQ(r.outcome, Outcome::Errors) << "301's unit codes: " << r.message.toStdString();
+    ASSERT_EQ(run.ctx().ListaEntidades, QStringLiteral("1,3")); // the Câmara sends its own
+    const QStringList want = linhasUmaConsulta304(*fx.conn, 3, run.ctx().ListaEntidades);
+    EXPECT_EQ(linhasDx(fx.out(), 3), want);
+    // The statement's own matching, checked by hand: 40 joins 30 despite the
+    // blank (120 + 7 in the month, 11 before, 500 after it); 41 and 42 are
+    // one key (13 + 17 - 5), 47 and 48 too (41, and 37 before); a NULL unit
+    // (43) or account (44) sums nothing; the fund's 46 stays apart; case
+    // counts (49, 50); 45 (no entity) and 51 (budget) make no line.
+    const QString lead = QStringLiteral("\"304\",\"057\",201500,");
+    const QString tail = QStringLiteral(",201501,\"C\",0.00,0.00,");
+    for (const QString& line :
+         {lead + "\"02\",\"01\",100070000" + tail + "127.00,138.00",
+          lead + "\"02\",\"02\",218810104" + tail + "127.00,138.00",
+          lead + "\"05\",\"01\",218810199" + tail + "25.00,25.00",
+          lead + "\"05\",\"02\",218810199" + tail + "25.00,25.00",
+          lead + "\"06\",\"02\",218810197" + tail + "41.00,78.00",
+          lead + "\"05\",\"03\",218810198" + tail + "0.00,0.00", lead + "\"05\",\"04\"," + tail + "0.00,0.00",
+          lead + "\"05\",\"06\",100070000" + tail + "31.00,31.00",
+          lead + "\"06\",\"03\",218810196" + tail + "43.00,43.00",
+          lead + "\"06\",\"04\",218810196" + tail + "47.00,47.00"})
+        EXPECT_TRUE(want.contains(line)) << line.toStdString();
+    EXPECT_EQ(want.size(), 15) << want.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(Bal, ExtraBudgetExpenseMatchesTheSingleStatementOnTheDemo) {
+    for (const int scale : {1, 2}) {
+        QTemporaryDir dir;
+        hostdb::StandInOptions o;
+        o.path = dir.filePath(QStringLiteral("VELM2015.FDB"));
+        o.demo = true;
+        o.scale = scale;
+        hostdb::createStandIn(o);
+        auto conn = db::Connection::open(test::embeddedAdmin(o.path));
+        for (const int mes : {3, 12}) {
+            RunParams p;
+            p.diretorio = dir.filePath(QStringLiteral("out%1/").arg(mes));
+            QDir().mkpath(p.diretorio);
+            p.municipio = QStringLiteral("057");
+            p.empresa = QStringLiteral("1");
+            p.referencia = mes;
+            p.tipoEnvio = 0;
+            p.responsavel = 0;
+            p.consolidar = true;
+            p.grupos = {QStringLiteral("BAL")};
+            p.programDir = dir.filePath(QStringLiteral("prog"));
+            QDir().mkpath(p.programDir);
+            test::RecordingHost host;
+            SimRun run(*conn, host, p, records::allWriters());
+            const RunResult r = run.run();
+            ASSERT_EQ(r.outcome, Outcome::Success) << r.message.toStdString();
+            const QStringList want = linhasUmaConsulta304(*conn, mes, run.ctx().ListaEntidades);
+            EXPECT_FALSE(want.isEmpty());
+            EXPECT_EQ(linhasDx(p.diretorio, mes), want) << "scale " << scale << " month " << mes;
+        }
+    }
 }

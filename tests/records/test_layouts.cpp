@@ -78,14 +78,38 @@ TEST(SqlText, PlaceholdersOutsideQuotesAndComments) {
             ":DataFinal AND E IN (:ListaEntidades) AND A = :Exercicio AND M = :Mes AND C = :Municipio "
             "/* :FiltroExtra */ AND R = :AnoMesReferencia"),
         c);
-    EXPECT_EQ(e.sql,
-              QStringLiteral("SELECT ':DataInicial', \":Exercicio\" FROM T -- :Mes\nWHERE D >= DATE "
-                             "'2015-03-01' AND D <= DATE '2015-03-31' AND E IN (1,3) AND A = 2015 AND M = 3 "
-                             "AND C = ? /* :FiltroExtra */ AND R = 201503"));
-    ASSERT_EQ(e.params.size(), 1u);
-    EXPECT_EQ(e.params[0].toString(), QStringLiteral("057"));
+    EXPECT_EQ(
+        e.sql,
+        QStringLiteral("SELECT ':DataInicial', \":Exercicio\" FROM T -- :Mes\nWHERE D >= ? AND D <= ? "
+                       "AND E IN (1,3) AND A = 2015 AND M = 3 AND C = ? /* :FiltroExtra */ AND R = 201503"));
+    // The dates go bound as dates; the text shown has them written in.
+    ASSERT_EQ(e.params.size(), 3u);
+    EXPECT_EQ(e.params[0].toDate(), QDate(2015, 3, 1));
+    EXPECT_EQ(e.params[1].toDate(), QDate(2015, 3, 31));
+    EXPECT_EQ(e.params[2].toString(), QStringLiteral("057"));
+    EXPECT_TRUE(
+        e.shown.contains(QStringLiteral("WHERE D >= DATE '2015-03-01' AND D <= DATE '2015-03-31' AND")));
     EXPECT_TRUE(e.shown.contains(QStringLiteral("AND C = '057' ")));
     EXPECT_THROW(expandSql(QStringLiteral("SELECT :Desconhecido FROM T"), c), std::logic_error);
+}
+
+// A statement's own "?" take their values among the run's, in the order of
+// the text (inside NUMERO_TCE too).
+TEST(SqlText, OwnParametersTakeTheirPlacesAmongTheRunsValues) {
+    const ExpandedSql e = expandSql(
+        QStringLiteral("WHERE A = ? AND D <= :DataFinal AND NUMERO_TCE(:Municipio || ?) = ? AND '?' = B"),
+        sampleContext(3));
+    const std::vector<db::Value> all =
+        e.bind({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    ASSERT_EQ(all.size(), 5u);
+    EXPECT_EQ(all[0].toString(), QStringLiteral("a"));
+    EXPECT_EQ(all[1].toDate(), QDate(2015, 3, 31));
+    EXPECT_EQ(all[2].toString(), QStringLiteral("057"));
+    EXPECT_EQ(all[3].toString(), QStringLiteral("b"));
+    EXPECT_EQ(all[4].toString(), QStringLiteral("c"));
+    EXPECT_THROW(e.bind({QStringLiteral("a")}), std::logic_error);
+    EXPECT_THROW(expandSql(QStringLiteral("WHERE D <= :DataFinal"), sampleContext(3)).bind({1}),
+                 std::logic_error);
 }
 
 TEST(SqlText, CourtCodeReadAsANumber) {
