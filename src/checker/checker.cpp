@@ -819,6 +819,9 @@ Report checkFolder(const QString& path, const QString& period) {
             (period.isEmpty() ? QString() : u" de "_s + period.mid(4, 2) + u"/"_s + period.left(4)) +
             u" na pasta"_s;
         if (!compactados.isEmpty()) why += u" (arquivos compactados: "_s + compactados.join(u", "_s) + u")"_s;
+        // The folder above a run's PAAAA is an easy slip.
+        if (const QString dentro = QDir(path).filePath(u"PAAAA"_s); QFileInfo(dentro).isDir())
+            why += u"; os arquivos de uma geração ficam em "_s + QDir::toNativeSeparators(dentro);
         r.unreadable << why;
     }
     for (auto& [p, files] : porPeriodo)

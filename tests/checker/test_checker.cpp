@@ -379,6 +379,13 @@ TEST(Checker, PathsAndWhatCannotBeRead) {
     EXPECT_FALSE(checker::checkPath(dir.filePath(u"nada"_s)).unreadable.isEmpty());
     // A folder without SIM files, and an archive that is not one.
     EXPECT_FALSE(checker::checkPath(dir.path()).unreadable.isEmpty());
+    // The folder above a run's PAAAA points to it.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(u"PAAAA"_s));
+    const QStringList acima = checker::checkPath(dir.path()).unreadable;
+    ASSERT_EQ(acima.size(), 1);
+    EXPECT_TRUE(acima[0].endsWith(u"os arquivos de uma geração ficam em "_s +
+                                  QDir::toNativeSeparators(dir.filePath(u"PAAAA"_s))))
+        << acima[0].toStdString();
     ASSERT_TRUE(test::gravaArquivo(dir.filePath(u"lote.zip"_s), "não é um zip"));
     const checker::Report zip = checker::checkPath(dir.filePath(u"lote.zip"_s));
     EXPECT_EQ(zip.unreadable.size(), 1);
