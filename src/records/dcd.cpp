@@ -476,7 +476,11 @@ RecordLayout record603() {
 
 // The payments of the month with what is still to be paid. Rows of organ
 // "99" are left out by the statement itself, so a month that has only those
-// is a month without information.
+// is a month without information. The payments are reached from each
+// commitment by its key: the month is compared on "DTPAG + 0" so that the
+// engine does not also build a bitmap of the whole month's payments for
+// every commitment (a cost that grows with the square of the data); the
+// same in 609 and 611.
 const QString kSql604 = uR"(
 SELECT
   C.ORGAO,
@@ -500,7 +504,7 @@ FROM
   INNER JOIN DESDIS C     ON C.FICHA   = B.FICHA
   INNER JOIN TABEMPRESA Z ON Z.EMPRESA = C.EMPRESA
 WHERE
-  (A.DTPAG >= :DataInicial AND A.DTPAG <= :DataFinal)
+  (A.DTPAG + 0 >= :DataInicial AND A.DTPAG + 0 <= :DataFinal)
   AND (Z.EMPRESA IN (:ListaEntidades))
   AND ((C.EXTRA = 'N') OR (C.EXTRA='S' AND C.BALCO LIKE '3211%'))
   AND (B.VADEM > 0)
@@ -815,7 +819,7 @@ FROM
   INNER JOIN TABEMPRESA Z ON Z.EMPRESA =  R.EMPRESA
   LEFT JOIN TABUNIDADE TU ON NUMERO_TCE(TU.CODTCE) = R.EMPRESA
 WHERE
-  (A.DTPAG >= :DataInicial AND A.DTPAG <= :DataFinal)
+  (A.DTPAG + 0 >= :DataInicial AND A.DTPAG + 0 <= :DataFinal)
   AND (Z.EMPRESA IN (:ListaEntidades))
   AND (R.EXTRA = 'S')
 ORDER BY 1, 2, 5, 6, A.PKEMP, E.NUMSUB, E.FICHA, TU.PODER)"_s;
@@ -910,7 +914,7 @@ FROM
   INNER JOIN DESDIS C     ON C.FICHA   = B.FICHA
   INNER JOIN TABEMPRESA Z ON Z.EMPRESA = C.EMPRESA
 WHERE
-  (A.DTPAG >= :DataInicial AND A.DTPAG <= :DataFinal)
+  (A.DTPAG + 0 >= :DataInicial AND A.DTPAG + 0 <= :DataFinal)
   AND (Z.EMPRESA IN (:ListaEntidades))
   AND (C.EXTRA = 'N')
   AND (A.VAPAG < 0)
