@@ -52,7 +52,7 @@ namespace {
 // ------------------------------------------------------------------ the layouts
 
 // A field as its record layout writes it.
-struct FieldSpec {
+struct FieldRule {
     FieldShape shape;
     std::optional<QString> fixed; // a Fixed field's text
     bool exercicio = false;       // the exercise year followed by "00"
@@ -80,7 +80,7 @@ RunContext probeContext(const QString& exercicio) {
 // field of three characters (999 has none: its second field is a CPF). A
 // record whose layout this module lacks counts as having it there, as the
 // lines of every record but 999 do.
-bool campoMunicipio(const std::vector<FieldSpec>* fields) {
+bool campoMunicipio(const std::vector<FieldRule>* fields) {
     if (!fields) return true;
     if (fields->size() < 2) return false;
     const FieldShape& s = (*fields)[1].shape;
@@ -89,18 +89,18 @@ bool campoMunicipio(const std::vector<FieldSpec>* fields) {
 
 // Each record's fields, from the layouts the writers write with. A record
 // whose layout lists no field has no entry.
-const QHash<QString, std::vector<FieldSpec>>& layoutSpecs() {
-    static const QHash<QString, std::vector<FieldSpec>> specs = [] {
-        QHash<QString, std::vector<FieldSpec>> out;
+const QHash<QString, std::vector<FieldRule>>& layoutRules() {
+    static const QHash<QString, std::vector<FieldRule>> rules = [] {
+        QHash<QString, std::vector<FieldRule>> out;
         // The exercise field is the one that writes, under any run, that
         // run's exercise followed by "00".
         const RunContext a = probeContext(u"1901"_s);
         const RunContext b = probeContext(u"2087"_s);
         for (const engine::RecordLayout* l : records::allLayouts()) {
             if (l->fields.empty()) continue;
-            std::vector<FieldSpec> fields;
+            std::vector<FieldRule> fields;
             for (const engine::Field& f : l->fields) {
-                FieldSpec s{f.shape, std::nullopt, false};
+                FieldRule s{f.shape, std::nullopt, false};
                 if (f.shape.kind == FieldShape::Fixed) s.fixed = probe(f, RunContext());
                 const auto pa = probe(f, a);
                 const auto pb = probe(f, b);
@@ -111,7 +111,7 @@ const QHash<QString, std::vector<FieldSpec>>& layoutSpecs() {
         }
         return out;
     }();
-    return specs;
+    return rules;
 }
 
 struct Catalogue {
@@ -258,7 +258,7 @@ std::optional<QString> trechoUtf8(const QString& text) {
 }
 
 // What a field of this shape must look like: the SOLUCAO of its reports.
-QString descricao(const FieldSpec& s) {
+QString descricao(const FieldRule& s) {
     const QString w = QString::number(s.shape.width);
     switch (s.shape.kind) {
     case FieldShape::Text:
@@ -307,7 +307,7 @@ std::optional<QString> problemaDeTexto(const QString& inner, const QString& oQue
 
 // The problem of a field against its shape (ERRO), or nothing. Characters
 // already reported (control characters, UTF-8) are not reported again.
-std::optional<QString> problemaDeForma(const FieldSpec& s, const RawField& f, bool bytesReportados) {
+std::optional<QString> problemaDeForma(const FieldRule& s, const RawField& f, bool bytesReportados) {
     const QString& t = f.inner;
     switch (s.shape.kind) {
     case FieldShape::Text:
@@ -581,9 +581,9 @@ class Verificacao {
                 primeiro.text, u"CADA ARQUIVO TRAZ SÓ AS LINHAS DO SEU REGISTRO: "_s + onde, texto);
             return;
         }
-        const auto spec = layoutSpecs().constFind(codigo);
-        const bool temLayout = spec != layoutSpecs().constEnd();
-        if (s.fields.size() > 1 && campoMunicipio(temLayout ? &*spec : nullptr))
+        const auto rule = layoutRules().constFind(codigo);
+        const bool temLayout = rule != layoutRules().constEnd();
+        if (s.fields.size() > 1 && campoMunicipio(temLayout ? &*rule : nullptr))
             a.municipios.push_back({s.fields[1].text, 2, line, texto});
 
         if (!temLayout) {
@@ -593,19 +593,19 @@ class Verificacao {
                     u"REGISTRO "_s + codigo,
                     u"CONFIRA OS CAMPOS COM O LEIAUTE DO SIM PUBLICADO PELO TRIBUNAL."_s, texto);
             semLayoutReportado = true;
-        } else if (s.fields.size() != spec->size()) {
+        } else if (s.fields.size() != rule->size()) {
             add(a, 0, false, idLinha(a, line),
                 u"A LINHA TEM "_s + QString::number(s.fields.size()) + u" CAMPOS; O REGISTRO "_s + codigo +
-                    u" TEM "_s + QString::number(spec->size()) + u"."_s,
+                    u" TEM "_s + QString::number(rule->size()) + u"."_s,
                 QString::number(s.fields.size()) + u" CAMPOS"_s,
-                u"CADA LINHA DO REGISTRO "_s + codigo + u" TEM "_s + QString::number(spec->size()) +
+                u"CADA LINHA DO REGISTRO "_s + codigo + u" TEM "_s + QString::number(rule->size()) +
                     u" CAMPOS SEPARADOS POR VÍRGULA. "_s + kSolucaoGerar,
                 texto);
             a.totaisLegiveis = false;
             return;
         } else {
             for (size_t i = 0; i < s.fields.size(); ++i) {
-                const FieldSpec& fs = (*spec)[i];
+                const FieldRule& fs = (*rule)[i];
                 if (fs.exercicio) a.exercicios.push_back({s.fields[i].text, int(i) + 1, line, texto});
                 const auto p = problemaDeForma(fs, s.fields[i], bytesRuins[i]);
                 if (p)
