@@ -33,6 +33,18 @@ void loadHostSchema(db::Connection& conn) {
     tx.commit();
 }
 
+void refreshIndexStatistics(db::Connection& conn) {
+    db::Transaction tx = conn.begin();
+    QStringList names;
+    for (const db::Row& r : tx.query(QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) FROM RDB$INDICES "
+                                                    "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
+        names << r[0].toString();
+    for (const QString& name : names)
+        tx.executeImmediate(QStringLiteral("SET STATISTICS INDEX \"%1\"")
+                                .arg(QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+    tx.commit();
+}
+
 void createStandIn(const StandInOptions& o) {
     const QFileInfo target(o.path);
     if (target.exists() && !o.replace)
@@ -54,7 +66,10 @@ void createStandIn(const StandInOptions& o) {
         try {
             loadHostSchema(*conn);
             db::ensureModuleTables(*conn);
-            if (o.demo) fillDemo(*conn, o.year, std::max(1, o.scale), o.municipality);
+            if (o.demo) {
+                fillDemo(*conn, o.year, std::max(1, o.scale), o.municipality);
+                refreshIndexStatistics(*conn);
+            }
         } catch (...) {
             try {
                 conn->dropDatabase();

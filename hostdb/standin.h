@@ -32,6 +32,12 @@ void createStandIn(const StandInOptions& options);
 // Runs the host schema script on an empty database.
 void loadHostSchema(velm::db::Connection& conn);
 
+// Recomputes the selectivity of every user index. The tables are created
+// empty and filled afterwards, so until this runs the optimizer sees each
+// index as it was on the empty table; a host database that has been through
+// a backup and restore (or a SET STATISTICS) has current figures.
+void refreshIndexStatistics(velm::db::Connection& conn);
+
 // Fills a municipality's year of data (deterministic for given year, scale
 // and municipality).
 void fillDemo(velm::db::Connection& conn, int year, int scale, int municipality = kDemoMunicipality);

@@ -48,6 +48,30 @@ Tabela tabela(Fonte f) {
     return {};
 }
 
+// The same movements summed per allocation (FICHA): the sums of each
+// allocation are then added to the line of its codes in memory, which spares
+// the database the join to DESDIS and the grouping on six texts per movement.
+struct TabelaPorFicha {
+    const char* from;
+    const char* valor;
+    const char* data;
+    const char* ficha; // the allocation of a movement
+};
+
+TabelaPorFicha tabelaPorFicha(Fonte f) {
+    switch (f) {
+    case Fonte::Dotacao:
+        return {"DESALD S", "S.VALOR", "S.DTLAN", "S.FICHA"};
+    case Fonte::Empenho:
+        return {"DESPES E", "E.VADEM", "E.DATAE", "E.FICHA"};
+    case Fonte::Liquidacao:
+        return {"VIEWLIQ L   INNER JOIN DESPES P ON P.PKEMP = L.PKEMP", "L.VADEM", "L.DATAE", "P.FICHA"};
+    case Fonte::Pagamento:
+        return {"DESSUB L   INNER JOIN DESPES P ON P.PKEMP = L.PKEMP", "L.VADEM", "L.DTPAG", "P.FICHA"};
+    }
+    return {};
+}
+
 // Further condition of a figure.
 enum class Condicao {
     Nenhuma,
@@ -271,14 +295,19 @@ QStringList TBalanceteDespesa::consultasPorLinha(qint64 empresa) const {
     return out;
 }
 
-QStringList TBalanceteDespesa::consultasAgrupadas(const QString& empresa) const {
+QString TBalanceteDespesa::consultaFichas(const QString& empresa) const {
+    return QStringLiteral(
+               "SELECT   D.FICHA,   D.EMPRESA,   D.FUNCAO,   D.SUBFUNCAO,   D.PROGRAMA,   "
+               "D.PROJATIV,   D.ACAO,   D.CATEC,   D.EXTRA FROM   DESDIS D WHERE   (D.EMPRESA IN (") +
+           empresa + QStringLiteral("))");
+}
+
+QStringList TBalanceteDespesa::consultasAgrupadas() const {
     QStringList out;
     for (Fonte fonte : kFontes) {
-        const Tabela t = tabela(fonte);
+        const TabelaPorFicha t = tabelaPorFicha(fonte);
         const QString valor = QLatin1String(t.valor), data = QLatin1String(t.data);
-        QString sql =
-            QStringLiteral("SELECT   D.EMPRESA,   D.FUNCAO,   D.SUBFUNCAO,   D.PROGRAMA,   D.PROJATIV,   "
-                           "D.ACAO,   D.CATEC");
+        QString sql = QStringLiteral("SELECT   ") + QLatin1String(t.ficha);
         for (const Figura& f : kFiguras) {
             if (f.fonte != fonte) continue;
             QStringList cond;
@@ -287,14 +316,15 @@ QStringList TBalanceteDespesa::consultasAgrupadas(const QString& empresa) const 
                             literalData(DataInicialBalancete) + QLatin1Char(')');
             cond << QStringLiteral("(") + valor +
                         (f.positivo ? QStringLiteral(" > 0)") : QStringLiteral(" < 0)"));
-            if (f.condicao != Condicao::Nenhuma) cond << textoCondicao(f.condicao);
+            // The allocation's own condition is applied to the sums of each
+            // allocation, in memory.
+            if (f.condicao != Condicao::Nenhuma && f.condicao != Condicao::Orcamentaria)
+                cond << textoCondicao(f.condicao);
             sql += QStringLiteral(",   SUM(CASE WHEN ") + cond.join(QStringLiteral(" AND ")) +
                    QStringLiteral(" THEN ") + valor + QStringLiteral(" END) AS ") + QLatin1String(f.nome);
         }
         sql += QStringLiteral(" FROM   ") + QLatin1String(t.from) + QStringLiteral(" WHERE   (") + data +
-               QStringLiteral(" <= ") + literalData(DataFinalBalancete) +
-               QStringLiteral(")   AND (D.EMPRESA IN (") + empresa +
-               QStringLiteral(")) GROUP BY 1, 2, 3, 4, 5, 6, 7");
+               QStringLiteral(" <= ") + literalData(DataFinalBalancete) + QStringLiteral(") GROUP BY 1");
         out << sql;
     }
     return out;
@@ -379,24 +409,41 @@ Estatisticas TBalanceteDespesa::GeraQuadro(std::vector<LinhaQuadro>& CDS, const 
             if (host_) host_->partialProgress(++feitas, total);
         }
     } else {
-        // One grouped statement per movement table; month and year-to-date
-        // sums side by side, per entity and six codes.
+        // The allocations of the entities with the line each belongs to,
+        // then one statement per movement table summing month and
+        // year-to-date figures per allocation.
+        struct Ficha {
+            Chave chave;
+            bool orcamentaria = false; // EXTRA = 'N'
+        };
+        QHash<qint64, Ficha> fichas;
+        tx_.forEach(consultaFichas(EMPRESA), {}, [&](const db::Row& r) {
+            if (r[0].isNull() || r[1].isNull()) return true;
+            Ficha f;
+            f.chave.empresa = r[1].toInt();
+            for (int k = 0; k < 6; ++k) {
+                if (r[k + 2].isNull()) return true; // a NULL code never equals a line's code
+                f.chave.codigos[size_t(k)] = semBrancosFinais(r[k + 2].toString());
+            }
+            f.orcamentaria = !r[8].isNull() && semBrancosFinais(r[8].toString()) == QLatin1String("N");
+            fichas.insert(r[0].toInt(), std::move(f));
+            return true;
+        });
         QHash<Chave, Valores> movimentos;
-        const QStringList agrupadas = consultasAgrupadas(EMPRESA);
+        const QStringList agrupadas = consultasAgrupadas();
         for (size_t i = 0; i < kFontes.size(); ++i) {
+            std::vector<std::pair<int, const Figura*>> colunas; // result column of each figure
+            for (const Figura& f : kFiguras)
+                if (f.fonte == kFontes[i]) colunas.emplace_back(int(colunas.size()) + 1, &f);
             tx_.forEach(agrupadas.at(qsizetype(i)), {}, [&](const db::Row& r) {
-                Chave c;
-                if (r[0].isNull()) return true; // a NULL code never equals a line's code
-                c.empresa = r[0].toInt();
-                for (int k = 0; k < 6; ++k) {
-                    if (r[k + 1].isNull()) return true;
-                    c.codigos[size_t(k)] = semBrancosFinais(r[k + 1].toString());
-                }
-                Valores& v = movimentos[c];
-                for (const Figura& f : kFiguras) {
-                    if (f.fonte != kFontes[i]) continue;
-                    const Decimal soma = r[QLatin1String(f.nome)].toDecimal();
-                    v[size_t(f.coluna)] += f.negada ? -soma : soma;
+                if (r[0].isNull()) return true;
+                const auto ficha = fichas.constFind(r[0].toInt());
+                if (ficha == fichas.cend()) return true;
+                Valores& v = movimentos[ficha->chave];
+                for (const auto& [coluna, f] : colunas) {
+                    if (f->condicao == Condicao::Orcamentaria && !ficha->orcamentaria) continue;
+                    const Decimal soma = r[coluna].toDecimal();
+                    v[size_t(f->coluna)] += f->negada ? -soma : soma;
                 }
                 return true;
             });

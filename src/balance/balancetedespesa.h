@@ -122,8 +122,10 @@ class TBalanceteDespesa {
 
     // Statement texts, for tests and the SQL tab.
     QString consultaPrincipal(const QString& empresa) const;
-    // The grouped statements of the movement tables (DESALD, DESPES, VIEWLIQ, DESSUB).
-    QStringList consultasAgrupadas(const QString& empresa) const;
+    // The entities' allocations with their codes, and the grouped statements
+    // of the movement tables (DESALD, DESPES, VIEWLIQ, DESSUB), per allocation.
+    QString consultaFichas(const QString& empresa) const;
+    QStringList consultasAgrupadas() const;
     // The twenty per-line statements of a line (entity bare; the six codes are
     // bound in order FUNCAO, SUBFUNCAO, PROGRAMA, PROJATIV, ACAO, CATEC).
     QStringList consultasPorLinha(qint64 empresa) const;

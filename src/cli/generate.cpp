@@ -121,6 +121,12 @@ void CliHost::currentFile(const QString& codeAndTitle) {
     if (!quiet && !codeAndTitle.isEmpty()) err() << "Gerando Arquivo: " << codeAndTitle << Qt::endl;
 }
 
+void CliHost::sqlText(const QString& text) {
+    if (!sqlLog) return;
+    sqlLog->write(text.toUtf8());
+    sqlLog->write(";\n");
+}
+
 void CliHost::statusRowChanged(int, const StatusRow& row) {
     if (!quiet)
         err() << "  " << row.arquivo << "  linhas: " << (row.linhas.isEmpty() ? "-" : row.linhas) << Qt::endl;
@@ -167,6 +173,7 @@ std::optional<GenerateOptions> parseGenerateOptions(const QStringList& args, int
     opt("year", "Exercise year, 1990..2100 (default: the host client's).", "YYYY");
     opt("quiet", "No progress on stderr.");
     opt("stats", "Print statements, seconds and rows per file on stderr.");
+    opt("sql", "Write each file's statement as sent (UTF-8), as the screen's SQL tab shows it.", "FILE");
     p.addHelpOption();
 
     QString jsonPath;
@@ -305,6 +312,7 @@ std::optional<GenerateOptions> parseGenerateOptions(const QStringList& args, int
     o.stats = given("stats");
     o.check = given("check");
     o.jsonPath = jsonPath;
+    if (given("sql")) o.sqlPath = QDir(val("sql")).absolutePath();
     if (given("print-dir")) o.printDir = QDir(val("print-dir")).absolutePath();
     return o;
 }
@@ -354,6 +362,12 @@ std::optional<GenerateRun> runGenerate(const GenerateOptions& o, QString* failur
     g.host = std::make_unique<CliHost>();
     g.host->replaceArchive = o.replaceZip;
     g.host->quiet = o.quiet;
+    if (!o.sqlPath.isEmpty()) {
+        g.host->sqlLog = std::make_unique<QFile>(o.sqlPath);
+        if (!g.host->sqlLog->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            return failed(QStringLiteral("não foi possível criar ") + o.sqlPath + QStringLiteral(": ") +
+                          g.host->sqlLog->errorString());
+    }
     g.run = std::make_unique<SimRun>(*g.conn, *g.host, o.run, records::allWriters());
     g.run->setArchiver(makeArchiver());
     if (o.check) g.run->setFileCheck(checker::verificacaoDaGeracao());

@@ -4,6 +4,7 @@
 // stdout, the printed documents, the JSON run report).
 #include "engine/simrun.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QStringList>
 #include <memory>
@@ -21,6 +22,7 @@ struct GenerateOptions {
     bool check = false; // the run's files checked before the end of the run (velm-sim check)
     QString jsonPath;
     QString printDir;
+    QString sqlPath; // every statement as sent, as the screen's SQL tab shows it
 };
 
 // Why generate's arguments were refused: the option at fault (its name
@@ -57,11 +59,14 @@ class CliHost : public engine::RunHost {
     QJsonArray messages;
     // The run asked to replace an existing archive and was told no.
     bool declinedReplace = false;
+    // Where the statements go as they are sent (--sql); none when not open.
+    std::unique_ptr<QFile> sqlLog;
 
     void message(const QString& text, const QString& title, engine::Icon icon) override;
     bool ask(const QString& text, const QString& title) override;
     void currentFile(const QString& codeAndTitle) override;
     void statusRowChanged(int index, const StatusRow& row) override;
+    void sqlText(const QString& text) override;
 };
 
 // One run as generate makes it.

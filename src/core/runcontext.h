@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <memory>
 
 namespace velm {
 
@@ -20,7 +22,10 @@ struct RunContext {
     QString DataInicioExercicio; // "20150101"
     QString AnoMesReferencia;    // "201503"
     QString ListaEntidades;      // "1,2,5" (codes read from TABEMPRESA)
-    QString LetraResponsavel;    // "C" Prefeitura, "G" Câmara / Unidades Gestoras
+    // TABUNIDADE.CODTCE of the units whose code, read as a number, is one of
+    // the entities (as stored, blanks and leading zeros kept).
+    QStringList CodigosTceEntidades;
+    QString LetraResponsavel; // "C" Prefeitura, "G" Câmara / Unidades Gestoras
     QString OrgaoReceita, UnidadeReceita;
     QString FiltroExtra;
 
@@ -46,6 +51,10 @@ struct RunContext {
     // totals that link writers within one run (month's revenue, payroll by type).
     Decimal Valor1, Valor2, Valor3;
     QHash<QString, Decimal> totais;
+    // What several writers of the run read from one statement (a host
+    // procedure's rows by key), computed once by the first writer that needs
+    // it; see records/agregados.h.
+    QHash<QString, std::shared_ptr<void>> agregados;
 
     // Manager data filled by the manager lookup.
     QString GestorCPF, GestorNome, GestorIngresso, GestorVinculo, GestorNomeacao;

@@ -119,6 +119,12 @@ class Row {
     int size() const { return int(values_.size()); }
     const Columns& columns() const { return *cols_; }
     const std::vector<Value>& values() const { return values_; }
+    // The same row with the value of column `i` replaced.
+    Row with(int i, Value v) const {
+        Row r(*this);
+        r.values_.at(size_t(i)) = std::move(v);
+        return r;
+    }
 
   private:
     friend class Cursor; // refills the row it fetched last in place

@@ -61,13 +61,31 @@ void writeStandardRow(SimRun& run, const RecordLayout& layout, const Row& row) {
     if (layout.afterRow) layout.afterRow(run, row);
 }
 
+namespace {
+
+// The next row the record keeps (the current one when it is kept), moving
+// past the rows `adjustRow` leaves out; null at the end. An adjusted row is
+// held in `held`.
+const Row* nextKept(SimRun& run, const RecordLayout& layout, std::optional<Row>& held) {
+    for (; !run.eof(); run.proximoRegistro()) {
+        if (!layout.adjustRow) return &run.registro();
+        held = layout.adjustRow(run, run.registro());
+        if (held) return &*held;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void runRecord(SimRun& run, const RecordLayout& layout) {
     if (layout.custom) return layout.custom(run, layout);
     if (!run.iniciaArquivo(layout.code)) return;
     if (layout.unitCodes) run.reportaCodigosUnidadeInvalidos(layout.unitCodes->column);
     if (layout.beforeQuery) layout.beforeQuery(run);
     run.abreConsulta(layout.statementText(run.ctx()));
-    if (run.eof()) {
+    std::optional<Row> held;
+    const Row* r = nextKept(run, layout, held);
+    if (!r) {
         if (layout.noRows)
             layout.noRows(run);
         else if (layout.required)
@@ -76,14 +94,14 @@ void runRecord(SimRun& run, const RecordLayout& layout) {
             run.ctx().StatusArquivo = FileState::SemInformacao;
     } else {
         run.iniciaLeitura();
-        while (!run.eof()) {
-            const Row& r = run.registro();
-            if (layout.beforeRow) layout.beforeRow(run, r);
+        while (r) {
+            if (layout.beforeRow) layout.beforeRow(run, *r);
             if (layout.row)
-                layout.row(run, r);
+                layout.row(run, *r);
             else
-                writeStandardRow(run, layout, r);
+                writeStandardRow(run, layout, *r);
             run.proximoRegistro();
+            r = nextKept(run, layout, held);
         }
         if (layout.oficio)
             layout.oficio(run);

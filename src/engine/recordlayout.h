@@ -21,6 +21,7 @@
 #include <atomic>
 #include <concepts>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace velm::engine {
@@ -134,6 +135,11 @@ struct RecordLayout {
     // ---- hooks
     // After the file is begun, before the statement (totals, lookups).
     std::function<void(SimRun&)> beforeQuery{};
+    // The row as the record is to see it, or nothing to leave it out: a
+    // statement that takes a run-wide aggregate from memory instead of
+    // joining it gets here the values and the rows that join gave. A
+    // record whose every row is left out is a record without rows.
+    std::function<std::optional<Row>(SimRun&, const Row&)> adjustRow{};
     // Before each row's checks and line (a per-row lookup through a cache).
     std::function<void(SimRun&, const Row&)> beforeRow{};
     // Replaces the standard line of a row (the row writes its own lines).

@@ -5,6 +5,7 @@
 #include "core/encoders.h"
 #include "core/interrupt.h"
 #include "core/recordgroups.h"
+#include "engine/sqltext.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
@@ -300,6 +302,19 @@ void SimRun::prepareEntities() {
     if (list.isEmpty())
         throw RunFailure{QStringLiteral("Nenhuma entidade encontrada em TABEMPRESA para esta exportação.")};
     ctx_.ListaEntidades = list.join(QLatin1Char(','));
+
+    // The court codes, as stored, of the units whose code read as a number
+    // is one of the entities: the units a row of these entities can join.
+    QSet<qint64> entidades;
+    for (const QString& code : std::as_const(list))
+        entidades.insert(code.toLongLong());
+    ctx_.CodigosTceEntidades.clear();
+    for (const db::Row& r : tx_->query(QStringLiteral("SELECT DISTINCT TU.CODTCE FROM TABUNIDADE TU "
+                                                      "WHERE TU.CODTCE IS NOT NULL"))) {
+        const QString codigo = r[0].toString();
+        if (const std::optional<qint64> n = numeroTce(codigo); n && entidades.contains(*n))
+            ctx_.CodigosTceEntidades << codigo;
+    }
 }
 
 bool SimRun::ticked(const QString& code, const QString& entry) const {
@@ -606,6 +621,18 @@ db::ResultSet SimRun::consulta(const QString& statement, const db::Params& param
     return tx_->query(e.sql, e.bind(params));
 }
 
+void SimRun::percorre(const QString& titulo, const QString& statement,
+                      const std::function<bool(const db::Row&)>& fn) {
+    const ExpandedSql e = expandSql(statement, ctx_);
+    host_.sqlText(QStringLiteral(" \n-- ############ ") + titulo + QStringLiteral(" ############\n \n") +
+                  e.shown);
+    db::Cursor c = tx_->open(e.sql, e.bind({}));
+    while (c.next()) {
+        if (!fn(c.row())) break;
+        checkInterrupt();
+    }
+}
+
 // The rows are counted as they arrive: the progress has no total until the
 // last row (partialProgress(done, 0) meanwhile).
 void SimRun::iniciaLeitura() {
@@ -643,6 +670,12 @@ void SimRun::proximoRegistro() {
     haveRow_ = cursor_.next();
     if ((partialDone_ & 63) == 0 || !haveRow_)
         host_.partialProgress(partialDone_, haveRow_ ? 0 : partialDone_);
+}
+
+void SimRun::contaRegistro() {
+    checkInterrupt();
+    ++partialDone_;
+    if ((partialDone_ & 63) == 0) host_.partialProgress(partialDone_, 0);
 }
 
 void SimRun::escreveOficio(int ordem, const Decimal& valor, const QString& obs) {

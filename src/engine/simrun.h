@@ -116,6 +116,11 @@ class SimRun {
     // Secondary query of a writer (lookups, totals): placeholders expanded,
     // `params` bound to its "?"; not shown, not the row source.
     db::ResultSet consulta(const QString& statement, const db::Params& params = {});
+    // Runs a statement (with the placeholders of engine/sqltext.h) and hands
+    // its rows to `fn` as they arrive, until it answers false. The statement
+    // goes to the SQL tab under `titulo`.
+    void percorre(const QString& titulo, const QString& statement,
+                  const std::function<bool(const db::Row&)>& fn);
     void iniciaLeitura();
     // Writes one line (Windows-1252, CR LF) through the file's buffer: the
     // file is complete on disk when finalizaArquivo closes it.
@@ -125,6 +130,10 @@ class SimRun {
     bool eof() const { return !haveRow_; }
     // The current row (valid up to proximoRegistro).
     const db::Row& registro() const { return cursor_.row(); }
+    // A row a writer takes from elsewhere than its statement (rows an earlier
+    // writer of the run kept): counted for the progress, and a stop request
+    // honoured, as proximoRegistro does for the statement's rows.
+    void contaRegistro();
     int linhasProcessadas() const { return partialDone_; }
     void escreveOficio(int ordem, const Decimal& valor, const QString& obs);
     void escreveErro(int coluna, const QString& id, const QString& erro, const QString& valorCampo,

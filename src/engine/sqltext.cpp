@@ -48,6 +48,16 @@ struct Expander {
         if (name == QLatin1String("FiltroExtra")) return put(ctx.FiltroExtra);
         if (name == QLatin1String("OrgaoReceita")) return put(textLiteral(ctx.OrgaoReceita));
         if (name == QLatin1String("UnidadeReceita")) return put(textLiteral(ctx.UnidadeReceita));
+        if (name == QLatin1String("CodigosTceEntidades")) {
+            if (ctx.CodigosTceEntidades.isEmpty()) return put(QStringLiteral("NULL"));
+            for (qsizetype i = 0; i < ctx.CodigosTceEntidades.size(); ++i) {
+                if (i > 0) put(QStringLiteral(", "));
+                out.sql += QLatin1Char('?');
+                out.shown += textLiteral(ctx.CodigosTceEntidades[i]);
+                out.params.emplace_back(ctx.CodigosTceEntidades[i]);
+            }
+            return;
+        }
         if (name == QLatin1String("Municipio")) {
             out.sql += QLatin1Char('?');
             out.shown += textLiteral(ctx.Municipio);

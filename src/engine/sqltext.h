@@ -11,6 +11,9 @@
 //   :AnoMesReferencia      yyyymm of the reference month, as text '201503'
 //   :FiltroExtra           the run's extra condition text (the asset records' period)
 //   :Municipio             the municipality code (digits only), a bound parameter
+//   :CodigosTceEntidades   the court codes (TABUNIDADE.CODTCE, as stored) of the
+//                          units whose code read as a number is one of the
+//                          exported entities, bound texts ("NULL" when none)
 //
 // and a court code kept as free text is read as a number through
 //
@@ -18,7 +21,15 @@
 //                          (blanks around it ignored), else NULL
 //
 // so that one mistyped code ("X2", "UG-7") matches nothing instead of failing
-// the whole statement with a conversion error. The dates go as bound DATE
+// the whole statement with a conversion error. A row joins the units of its
+// entity with
+//
+//   LEFT JOIN TABUNIDADE TU ON TU.CODTCE IN (:CodigosTceEntidades)
+//                          AND NUMERO_TCE(TU.CODTCE) = R.EMPRESA
+//
+// (R.EMPRESA one of the exported entities): the same units as the second
+// condition alone, but reached by the code's index, not by reading every unit
+// and its code as a number for every row. The dates go as bound DATE
 // values: compared with a date column as they are, and the same text serves
 // every month, prepared once. The other values are made by the run itself (a
 // list of codes read back from the database, numbers) and are written into

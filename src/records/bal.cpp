@@ -248,14 +248,17 @@ RecordLayout record302() {
 
 // The month's sub-select matches on entity and account code only; it does
 // not join the units (whose columns it never read), since two units with the
-// entity's code multiplied the month's amount.
+// entity's code multiplied the month's amount. The year's receipts are summed
+// per entity and account first, and the units (their court code read as a
+// number) joined to those few sums, not to every receipt: a unit matched
+// twice still counts the sums twice, as when it was joined to the receipts.
 const QString kSql303 = uR"(
 SELECT
-  E.EMPRESA,
-  COALESCE(R.BALCO_TCE, R.BALCO) AS COD_TCE,
+  X.EMPRESA,
+  X.COD_TCE,
   TU.ORGAO,
   TU.UNIDADE,
-  CAST(SUM(A.VAREC) AS DOUBLE PRECISION) AS "ACUMULADO",
+  CAST(SUM(X.ACUMULADO) AS DOUBLE PRECISION) AS "ACUMULADO",
   COALESCE((
     SELECT
       CAST(SUM(MA.VAREC) AS DOUBLE PRECISION)
@@ -267,21 +270,27 @@ SELECT
     WHERE
       (MR.EXTRA='S')
       AND (MA.DTLAN >= :DataInicial AND MA.DTLAN <= :DataFinal)
-      AND (ME.EMPRESA = E.EMPRESA)
-      AND (COALESCE(MR.BALCO_TCE, MR.BALCO) = COALESCE(R.BALCO_TCE, R.BALCO))
+      AND (ME.EMPRESA = X.EMPRESA)
+      AND (COALESCE(MR.BALCO_TCE, MR.BALCO) = X.COD_TCE)
   ), 0) AS "MES"
 FROM
-  RECEIT A
-  INNER JOIN RECDIS     R ON R.FICHA   = A.FICHA
-  INNER JOIN RECTAB     T ON T.CODRE   = R.CODRE
-  INNER JOIN TABEMPRESA E ON E.EMPRESA = R.EMPRESA
-  LEFT JOIN TABUNIDADE TU ON NUMERO_TCE(TU.CODTCE) = R.EMPRESA
-WHERE
-  (R.EXTRA='S')
-  AND (A.DTLAN <= :DataFinal)
-  AND (E.EMPRESA IN (:ListaEntidades))
-GROUP BY 1, COALESCE(R.BALCO_TCE, R.BALCO), 3, 4
-ORDER BY 3, 4, 2)"_s;
+  (SELECT
+     E.EMPRESA,
+     COALESCE(R.BALCO_TCE, R.BALCO) AS COD_TCE,
+     SUM(A.VAREC) AS ACUMULADO
+   FROM
+     RECEIT A
+     INNER JOIN RECDIS     R ON R.FICHA   = A.FICHA
+     INNER JOIN RECTAB     T ON T.CODRE   = R.CODRE
+     INNER JOIN TABEMPRESA E ON E.EMPRESA = R.EMPRESA
+   WHERE
+     (R.EXTRA='S')
+     AND (A.DTLAN <= :DataFinal)
+     AND (E.EMPRESA IN (:ListaEntidades))
+   GROUP BY 1, 2) X
+  LEFT JOIN TABUNIDADE TU ON NUMERO_TCE(TU.CODTCE) = X.EMPRESA
+GROUP BY 1, 2, 3, 4
+ORDER BY 3, 4, 2, 1)"_s;
 
 // Fields of 303 and 304: organ, unit, account, first month, party, two zero
 // amounts, the month and the accumulated amount.

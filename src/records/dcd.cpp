@@ -10,6 +10,7 @@
 // same order (and with the same sequence numbers).
 #include "records/records.h"
 
+#include "records/agregados.h"
 #include "records/gestor.h"
 #include "records/totaisfolha.h"
 
@@ -476,11 +477,21 @@ RecordLayout record603() {
 
 // The payments of the month with what is still to be paid. Rows of organ
 // "99" are left out by the statement itself, so a month that has only those
-// is a month without information. The payments are reached from each
-// commitment by its key: the month is compared on "DTPAG + 0" so that the
-// engine does not also build a bitmap of the whole month's payments for
-// every commitment (a cost that grows with the square of the data); the
-// same in 609 and 611.
+// is a month without information. The month is compared on "DTPAG + 0":
+// whichever table the engine starts from, it never builds a bitmap of the
+// whole month's payments for every commitment it reaches them from (a cost
+// that grows with the square of the data); the same in 609 and 611. The
+// commitment is joined on "A.PKEMP + 0", so that the payments are not
+// reached from the commitments of every allocation either: the engine reads
+// the payments once, keeps the month's, and looks up the rest by key,
+// whatever its index statistics say (the same in 611).
+//
+// What is still to be paid comes from the commitment situation at the end of
+// the month (the host's SITUACAO procedure, which goes over every commitment
+// of the year). 604 and 611 each joined it; it is read once per run instead
+// (records/agregados.h) and each payment row is given what the join gave it:
+// left out when the procedure has no row for the commitment, PAGAR the
+// procedure's amount to pay times the payment rows (PAGAMENTOS).
 const QString kSql604 = uR"(
 SELECT
   C.ORGAO,
@@ -495,11 +506,11 @@ SELECT
   A.DTPAG,
   C.CODLO,
   SUM(A.VAPAG) AS "VAPAG",
-  SUM(S.APAGAR) AS "PAGAR"
+  CAST(NULL AS NUMERIC(18,2)) AS "PAGAR",
+  COUNT(*) AS "PAGAMENTOS"
 FROM
   VIEWVAPAG A
-  INNER JOIN SITUACAO(:DataFinal) S ON S.PKEMP = A.PKEMP
-  INNER JOIN DESPES B     ON B.PKEMP   = A.PKEMP
+  INNER JOIN DESPES B     ON B.PKEMP   = A.PKEMP + 0
   INNER JOIN DESFOR D     ON D.CODIF   = B.CODIF
   INNER JOIN DESDIS C     ON C.FICHA   = B.FICHA
   INNER JOIN TABEMPRESA Z ON Z.EMPRESA = C.EMPRESA
@@ -521,6 +532,10 @@ RecordLayout record604() {
                                                         mesDocumento(), fld::digits(u"PKEMP"_s, 8),
                                                         fld::date(u"DTPAG"_s), fld::money(u"VAPAG"_s),
                                                         fld::money(u"PAGAR"_s), gestorCpf(), gestorNome()},
+        .adjustRow =
+            [](SimRun& run, const Row& r) {
+                return comSituacao(run, r, {u"VAPAG"_s}, u"PAGAMENTOS"_s, u"PAGAR"_s);
+            },
         .beforeRow = gestorDaLinha,
     };
 }
@@ -796,7 +811,10 @@ RecordLayout record607() {
 // of the commitment in the month: a deduction gives a line for every payment
 // of its commitment in the month. Organ and unit are those of the unit whose
 // court managing-unit code is the entity's number; a unit whose code is not a
-// number matches no entity and is reported.
+// number matches no entity and is reported. The account is joined on
+// "E.FICHA + 0" so that the deductions are reached from the month's payments
+// (see 604), not the payments from every deduction of the year's
+// extra-budget accounts.
 const QString kSql609 = uR"(
 SELECT
   TU.ORGAO,
@@ -815,9 +833,10 @@ FROM
   DESCSUB E
   INNER JOIN VIEWVAPAG A  ON A.PKEMP   =  E.PKEMP
   INNER JOIN DESPES B     ON B.PKEMP   =  A.PKEMP
-  INNER JOIN RECDIS R     ON R.FICHA   =  E.FICHA
+  INNER JOIN RECDIS R     ON R.FICHA   =  E.FICHA + 0
   INNER JOIN TABEMPRESA Z ON Z.EMPRESA =  R.EMPRESA
-  LEFT JOIN TABUNIDADE TU ON NUMERO_TCE(TU.CODTCE) = R.EMPRESA
+  LEFT JOIN TABUNIDADE TU ON TU.CODTCE IN (:CodigosTceEntidades)
+                          AND NUMERO_TCE(TU.CODTCE) = R.EMPRESA
 WHERE
   (A.DTPAG + 0 >= :DataInicial AND A.DTPAG + 0 <= :DataFinal)
   AND (Z.EMPRESA IN (:ListaEntidades))
@@ -908,8 +927,7 @@ SELECT
   SUM(A.VAPAG*-1) AS "VAPAG"
 FROM
   VIEWVAPAG A
-  INNER JOIN SITUACAO(:DataFinal) S ON S.PKEMP = A.PKEMP
-  INNER JOIN DESPES B     ON B.PKEMP   = A.PKEMP
+  INNER JOIN DESPES B     ON B.PKEMP   = A.PKEMP + 0
   INNER JOIN DESFOR D     ON D.CODIF   = B.CODIF
   INNER JOIN DESDIS C     ON C.FICHA   = B.FICHA
   INNER JOIN TABEMPRESA Z ON Z.EMPRESA = C.EMPRESA
@@ -930,6 +948,8 @@ RecordLayout record611() {
                                                   fld::code(u"NUMSUB"_s, 3), fld::digits(u"PKEMP"_s, 8),
                                                   fld::date(u"DTPAG"_s), mesDocumento(), gestorNome(),
                                                   fld::fixed(FormataCampo(u"ESTORNO DO PAGAMENTO"_s, 255))},
+        // Only commitments the month-end situation has (see 604).
+        .adjustRow = [](SimRun& run, const Row& r) { return comSituacao(run, r, {u"VAPAG"_s}); },
         .beforeRow = gestorDaLinha,
     };
 }

@@ -1,6 +1,7 @@
 // Asset and control records (.PAT, .CTR): assets incorporated, their control
 // by budget unit and by commitment, revaluations and write-offs, reducing
 // accounts, and the persons responsible for the monthly accounts.
+#include "records/agregados.h"
 #include "records/records.h"
 
 #include "records/gestor.h"
@@ -125,6 +126,10 @@ void gestorDaLinha(SimRun& run, const Row& r) {
 
 // ---- 980 BP.PAT: assets incorporated
 
+// The asset codes of 980's rows, in order, for 984 (which lists the same
+// rows' codes).
+const QString kBens980 = u"980 CODIGO_PAT_MOV"_s;
+
 // "<street><number>, BA <district>, CD/UF <city>/<state>, CEP <postal code>"
 QString localizacao(const Row& r) {
     return str(r, u"ENDERECO"_s) + str(r, u"NUMERO"_s) + u", BA "_s + str(r, u"BAIRRO"_s) + u", CD/UF "_s +
@@ -150,7 +155,12 @@ RecordLayout record980() {
                 fld::text(u"MATIMOVEL"_s, 20), fld::text(u"ZONAIMOVEL"_s, 2), fld::text(u"MUNICIPIO"_s, 30),
                 fld::text(u"AREAIMOVEL"_s, 10)},
         .after = {chk::minLength(6, u"DESCRIÇÃO DO BEM"_s, chk::col(u"DISCR_PAT"_s))},
-        .beforeRow = gestorDaLinha,
+        .beforeQuery = [](SimRun& run) { guardado<std::vector<db::Value>>(run, kBens980, true); },
+        .beforeRow =
+            [](SimRun& run, const Row& r) {
+                gestorDaLinha(run, r);
+                guardado<std::vector<db::Value>>(run, kBens980).push_back(r[u"CODIGO_PAT_MOV"_s]);
+            },
     };
 }
 
@@ -213,11 +223,40 @@ RecordLayout record983() {
 
 // ---- 984 RP.PAT: reducing accounts of incorporated assets
 
+// 984 lists the asset code of every row of 980's statement. When 980 was
+// written in this run its codes were kept, in its order, and 984 is written
+// from them; otherwise (984 alone) it runs the statement itself.
+void writer984(SimRun& run, const RecordLayout& layout) {
+    const auto* bens = guardadoSeHouver<std::vector<db::Value>>(run, kBens980);
+    if (!bens) {
+        RecordLayout proprio = layout;
+        proprio.custom = nullptr;
+        return runRecord(run, proprio);
+    }
+    if (!run.iniciaArquivo(layout.code)) return;
+    run.host().sqlText(u" \n-- ############ 984 - as linhas de 980 (BP.PAT) desta geração ############\n"_s);
+    if (bens->empty()) {
+        if (run.ctx().StatusArquivo != FileState::ComErros)
+            run.ctx().StatusArquivo = FileState::SemInformacao;
+    } else {
+        run.iniciaLeitura();
+        const auto colunas = std::make_shared<const db::Columns>(QStringList{u"CODIGO_PAT_MOV"_s});
+        for (const db::Value& codigo : *bens) {
+            writeStandardRow(run, layout, Row(colunas, {codigo}));
+            run.contaRegistro();
+        }
+        run.host().partialProgress(int(bens->size()), int(bens->size()));
+        run.escreveOficio(1, Decimal(), QString());
+    }
+    run.finalizaArquivo();
+}
+
 RecordLayout record984() {
     return {
         .code = u"984"_s,
         .sql = incorporacoesSql(),
         .fields = {fld::record(u"984"_s), fld::municipio(), codigoBem()},
+        .custom = writer984,
     };
 }
 

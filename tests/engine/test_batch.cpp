@@ -378,7 +378,7 @@ TEST(Batch, AStopRequestCancelsTheRunningJobsAndStartsNoOther) {
         int signo;
         int afterMs;
     };
-    for (const auto [signo, afterMs] : {Case{SIGINT, 500}, Case{SIGTERM, 500}, Case{SIGINT, 0}}) {
+    for (const auto [signo, afterMs] : {Case{SIGINT, 100}, Case{SIGTERM, 100}, Case{SIGINT, 0}}) {
         SCOPED_TRACE(QStringLiteral("signal %1 after %2 ms").arg(signo).arg(afterMs).toStdString());
         QDir(tmp.filePath("a")).removeRecursively();
         QDir(tmp.filePath("b")).removeRecursively();

@@ -126,8 +126,19 @@ TEST(Cli, BudgetRunWritesFilesAndJsonReport) {
                           fx.dir.filePath("w"),
                           "--json",
                           json,
+                          "--sql",
+                          fx.dir.filePath("run.sql"),
                           "--zip"});
     ASSERT_EQ(r.code, 0) << r.err.toStdString() << r.out.toStdString();
+    // The statement as sent, headed by its record, with the run's entities
+    // written in.
+    QFile sql(fx.dir.filePath("run.sql"));
+    ASSERT_TRUE(sql.open(QIODevice::ReadOnly));
+    const QString sent = QString::fromUtf8(sql.readAll());
+    EXPECT_TRUE(sent.contains(QStringLiteral("-- ############ 103 - ÓRGÃOS (OR201501.BAS) ############")))
+        << sent.toStdString();
+    EXPECT_TRUE(sent.contains(QStringLiteral("SELECT"))) << sent.toStdString();
+    EXPECT_FALSE(sent.contains(QStringLiteral(":ListaEntidades"))) << sent.toStdString();
     QFile f(json);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QJsonObject report = QJsonDocument::fromJson(f.readAll()).object();

@@ -268,7 +268,7 @@ TEST(Bal, PrefeituraMonthWritesTheFourFilesLogCoverAndRevenueTotal) {
 
     // The month's revenue for record 401: 300 - 100 + 10, the repeated line adds nothing.
     EXPECT_EQ(run.ctx().totais.value(balance::kReceitaMes), money("210"));
-    EXPECT_EQ(run.ctx().totais.value(balance::kAnexoComandos), Decimal(5));
+    EXPECT_EQ(run.ctx().totais.value(balance::kAnexoComandos), Decimal(6));
     EXPECT_EQ(run.ctx().totais.value(balance::kAnexoLinhas), Decimal(2));
 
     ASSERT_EQ(run.statusRows().size(), 4u);

@@ -173,14 +173,15 @@ struct ProgressHost : engine::RunHost {
 
 } // namespace
 
-TEST(BalanceteDespesa, GroupedEqualsPerLineWithFiveStatements) {
+TEST(BalanceteDespesa, GroupedEqualsPerLineWithSixStatements) {
     test::Fixture fx;
     seedQuirks(fx);
     db::Transaction tx = fx.conn->begin(db::TxKind::Snapshot);
     const MethodComparison c = compareMethods(tx, kIni, kFim, QStringLiteral("1,2"));
     EXPECT_TRUE(c.equal) << c.firstDifference.toStdString();
     EXPECT_EQ(c.lines, 7);
-    EXPECT_EQ(c.agrupado.comandos, 5) << "the lines' query and one statement per movement table";
+    EXPECT_EQ(c.agrupado.comandos, 6)
+        << "the lines' query, the allocations and one statement per movement table";
     EXPECT_EQ(c.porLinha.comandos, 1 + 20 * 7);
     EXPECT_EQ(c.agrupado.linhas, 7);
     EXPECT_EQ(c.porLinha.metodo, Metodo::PorLinha);
@@ -285,7 +286,7 @@ TEST(BalanceteDespesa, RandomBudgetGivesTheSameTableBothWays) {
     for (const char* lista : {"1,2", "1", "3"}) {
         const MethodComparison c = compareMethods(tx, kIni, kFim, QString::fromLatin1(lista));
         EXPECT_TRUE(c.equal) << lista << ": " << c.firstDifference.toStdString();
-        EXPECT_EQ(c.agrupado.comandos, 5) << lista;
+        EXPECT_EQ(c.agrupado.comandos, 6) << lista;
         EXPECT_EQ(c.porLinha.comandos, 1 + 20 * c.lines) << lista;
     }
     const MethodComparison all = compareMethods(tx, kIni, kFim, QStringLiteral("1,2"));
@@ -330,6 +331,6 @@ TEST(BalanceteDespesa, EmptyBudgetGivesAnEmptyTable) {
     const MethodComparison c = compareMethods(tx, kIni, kFim, QStringLiteral("1"));
     EXPECT_TRUE(c.equal);
     EXPECT_EQ(c.lines, 0);
-    EXPECT_EQ(c.agrupado.comandos, 5);
+    EXPECT_EQ(c.agrupado.comandos, 6);
     EXPECT_EQ(c.porLinha.comandos, 1);
 }

@@ -231,7 +231,9 @@ TEST(DcdStatements, DoNotGrowWithTheRows) {
         if (!s.file.endsWith(QLatin1String(".DCD")) || s.rows == 0) continue;
         ++files;
         EXPECT_GE(s.rows, 12) << s.file.toStdString();
-        EXPECT_LE(s.statements, 2) << s.file.toStdString();
+        // The month-end commitment situation is read once per run, by the
+        // first file that needs it (NP.DCD).
+        EXPECT_LE(s.statements, s.file.startsWith(QLatin1String("NP")) ? 3 : 2) << s.file.toStdString();
     }
     EXPECT_GE(files, 9);
 }

@@ -144,6 +144,18 @@ TEST(Pat, JanuaryAndALaterMonth) {
         EXPECT_EQ(test::readLines(dir + "RP" + ym), c.rp) << c.month;
 
         ASSERT_EQ(r.files.size(), 5u);
+        EXPECT_EQ(r.files[4].statements, 0) << "984 is written from the rows 980 read";
+        {
+            // 984 alone runs 980's statement itself: the same lines.
+            RunParams alone = monthParams(fx, c.month, {"PAT"});
+            alone.desmarcados = {"980", "981", "982", "983"};
+            test::RecordingHost h;
+            SimRun only984(*fx.conn, h, alone, records::allWriters());
+            const RunResult r984 = only984.run();
+            ASSERT_EQ(r984.files.size(), 1u);
+            EXPECT_EQ(r984.files[0].statements, 1);
+            EXPECT_EQ(test::readLines(dir + "RP" + ym), c.rp) << c.month;
+        }
         if (c.month == 1) {
             EXPECT_EQ(r.outcome, Outcome::Success);
             EXPECT_TRUE(run.log().rows().empty());
