@@ -1,0 +1,240 @@
+// Records that take what the run reads once instead of each joining it —
+// the month-end commitment situation (604, 611), the units of the entities
+// (401, 403, 609), the year's extra-budget receipts summed before the units
+// are joined (303), the rows 980 read (984) — give the files and log rows
+// their literal statements give, on the demo municipality with the quirks
+// those shortcuts must keep: two units with one entity's code, codes with
+// blanks and leading zeros, a code that is not a number, commitments dated
+// after the month whose payments fall in it.
+#include "support/fixture.h"
+#include "support/printers.h"
+#include "support/recordinghost.h"
+#include "support/runsupport.h"
+
+#include "engine/simrun.h"
+#include "hostdb/standin.h"
+#include "records/records.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace velm;
+using namespace velm::engine;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// 604 and 611 joined to the procedure, as written before the situation was
+// read once per run.
+const QString kLiteral604 = uR"(
+SELECT
+  C.ORGAO,
+  C.UNIDADE,
+  Z.EMPRESA,
+  B.DATAE AS DTEMP,
+  B.NEMPG,
+  A.NUMSUB,
+  A.PKEMP,
+  EXTRACT(YEAR FROM A.DTPAG) AS ANO,
+  EXTRACT(MONTH FROM A.DTPAG) AS MES,
+  A.DTPAG,
+  C.CODLO,
+  SUM(A.VAPAG) AS "VAPAG",
+  SUM(S.APAGAR) AS "PAGAR"
+FROM
+  VIEWVAPAG A
+  INNER JOIN SITUACAO(:DataFinal) S ON S.PKEMP = A.PKEMP
+  INNER JOIN DESPES B     ON B.PKEMP   = A.PKEMP
+  INNER JOIN DESFOR D     ON D.CODIF   = B.CODIF
+  INNER JOIN DESDIS C     ON C.FICHA   = B.FICHA
+  INNER JOIN TABEMPRESA Z ON Z.EMPRESA = C.EMPRESA
+WHERE
+  (A.DTPAG + 0 >= :DataInicial AND A.DTPAG + 0 <= :DataFinal)
+  AND (Z.EMPRESA IN (:ListaEntidades))
+  AND ((C.EXTRA = 'N') OR (C.EXTRA='S' AND C.BALCO LIKE '3211%'))
+  AND (B.VADEM > 0)
+  AND (C.ORGAO IS NULL OR TRIM(C.ORGAO) <> '99')
+GROUP BY 1,2,3,4,5,6,7,8,9,10,11
+ORDER BY 1,2,5,6,7)"_s;
+
+const QString kLiteral611 = uR"(
+SELECT
+  C.ORGAO,
+  C.UNIDADE,
+  C.CODLO,
+  B.DATAE AS DTEMP,
+  B.NEMPG,
+  A.NUMSUB,
+  A.PKEMP,
+  EXTRACT(YEAR FROM A.DTPAG) AS ANO,
+  EXTRACT(MONTH FROM A.DTPAG) AS MES,
+  A.DTPAG,
+  SUM(A.VAPAG*-1) AS "VAPAG"
+FROM
+  VIEWVAPAG A
+  INNER JOIN SITUACAO(:DataFinal) S ON S.PKEMP = A.PKEMP
+  INNER JOIN DESPES B     ON B.PKEMP   = A.PKEMP
+  INNER JOIN DESFOR D     ON D.CODIF   = B.CODIF
+  INNER JOIN DESDIS C     ON C.FICHA   = B.FICHA
+  INNER JOIN TABEMPRESA Z ON Z.EMPRESA = C.EMPRESA
+WHERE
+  (A.DTPAG + 0 >= :DataInicial AND A.DTPAG + 0 <= :DataFinal)
+  AND (Z.EMPRESA IN (:ListaEntidades))
+  AND (C.EXTRA = 'N')
+  AND (A.VAPAG < 0)
+GROUP BY 1,2,3,4,5,6,7,8,9,10
+ORDER BY 1,2,5,6,7,10)"_s;
+
+// 303 with the units joined to every receipt.
+const QString kLiteral303 = uR"(
+SELECT
+  E.EMPRESA,
+  COALESCE(R.BALCO_TCE, R.BALCO) AS COD_TCE,
+  TU.ORGAO,
+  TU.UNIDADE,
+  CAST(SUM(A.VAREC) AS DOUBLE PRECISION) AS "ACUMULADO",
+  COALESCE((
+    SELECT
+      CAST(SUM(MA.VAREC) AS DOUBLE PRECISION)
+    FROM
+      RECEIT MA
+      INNER JOIN RECDIS     MR ON MR.FICHA = MA.FICHA
+      INNER JOIN RECTAB     MT ON MT.CODRE = MR.CODRE
+      INNER JOIN TABEMPRESA ME ON ME.EMPRESA = MR.EMPRESA
+    WHERE
+      (MR.EXTRA='S')
+      AND (MA.DTLAN >= :DataInicial AND MA.DTLAN <= :DataFinal)
+      AND (ME.EMPRESA = E.EMPRESA)
+      AND (COALESCE(MR.BALCO_TCE, MR.BALCO) = COALESCE(R.BALCO_TCE, R.BALCO))
+  ), 0) AS "MES"
+FROM
+  RECEIT A
+  INNER JOIN RECDIS     R ON R.FICHA   = A.FICHA
+  INNER JOIN RECTAB     T ON T.CODRE   = R.CODRE
+  INNER JOIN TABEMPRESA E ON E.EMPRESA = R.EMPRESA
+  LEFT JOIN TABUNIDADE TU ON NUMERO_TCE(TU.CODTCE) = R.EMPRESA
+WHERE
+  (R.EXTRA='S')
+  AND (A.DTLAN <= :DataFinal)
+  AND (E.EMPRESA IN (:ListaEntidades))
+GROUP BY 1, COALESCE(R.BALCO_TCE, R.BALCO), 3, 4
+ORDER BY 3, 4, 2)"_s;
+
+// The units joined by the number of their code alone.
+QString unitsByNumberAlone(QString sql) {
+    static const QRegularExpression inList(uR"(TU\.CODTCE IN \(:CodigosTceEntidades\)\s+AND\s+)"_s);
+    const qsizetype before = sql.size();
+    sql.remove(inList);
+    EXPECT_LT(sql.size(), before) << "the statement no longer joins the units through the entities' codes";
+    return sql.replace(u"E.FICHA + 0"_s, u"E.FICHA"_s);
+}
+
+const RecordLayout& layoutOf(const QString& code) {
+    for (const RecordLayout* l : records::allLayouts())
+        if (l->code == code) return *l;
+    throw std::logic_error("no layout " + code.toStdString());
+}
+
+// The record as its literal statement writes it: no hooks that take rows
+// from the run's shared reads.
+RecordLayout literal(const QString& code, const QString& sql) {
+    RecordLayout l = layoutOf(code);
+    l.sql = sql;
+    l.sqlFor = nullptr;
+    l.adjustRow = nullptr;
+    l.custom = nullptr;
+    return l;
+}
+
+struct MarchRun {
+    std::vector<LogRow> log;
+    RunResult result;
+};
+
+MarchRun runMarch(test::Fixture& fx, const QString& out, const WriterSet& writers) {
+    RunParams p = test::runParams(fx, 3, {u"BAL"_s, u"DCR"_s, u"DCD"_s, u"PAT"_s});
+    p.diretorio = out;
+    QDir().mkpath(out);
+    test::RecordingHost host;
+    SimRun run(*fx.conn, host, p, writers);
+    MarchRun r;
+    r.result = run.run();
+    r.log = run.log().rows();
+    return r;
+}
+
+// The file's bytes as Latin-1 text (shown as text when they differ).
+QString bytesOf(const QString& path) {
+    QFile f(path);
+    return QString::fromLatin1(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)"));
+}
+
+} // namespace
+
+TEST(SharedReads, GiveWhatTheLiteralStatementsGive) {
+    test::Fixture fx;
+    fx.conn.reset();
+    hostdb::StandInOptions o;
+    o.path = fx.path;
+    o.demo = true;
+    o.replace = true;
+    hostdb::createStandIn(o);
+    fx.conn = db::Connection::open(test::embeddedAdmin(fx.path));
+    // A second unit with the Prefeitura's code (blanks around), one with the
+    // fund's code zero-filled, one whose code is not a number.
+    const char* unit = "INSERT INTO TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODLO, CODTCE) "
+                       "VALUES ('02', ?, '01', ?, NULL, ?)";
+    fx.exec(unit, {"41", "SECRETARIA EXTRA", " 1 "});
+    fx.exec(unit, {"42", "FUNDO ZERADO", "003"});
+    fx.exec(unit, {"43", "CODIGO ERRADO", "X3"});
+    // Commitments dated after March whose payment (one of them a reversal)
+    // falls in March: the month-end situation has no row for them.
+    fx.exec(
+        "UPDATE DESPES SET DATAE = '2015-04-02' WHERE PKEMP IN ("
+        "(SELECT MIN(PKEMP) FROM DESSUB WHERE DTPAG BETWEEN '2015-03-01' AND '2015-03-31' AND VADEM > 0), "
+        "(SELECT MIN(PKEMP) FROM DESSUB WHERE DTPAG BETWEEN '2015-03-01' AND '2015-03-31' AND VADEM < 0))");
+
+    // And a reversal in March of a commitment the situation has.
+    fx.exec("INSERT INTO DESSUB (PKEMP, NUMSUB, NUMLIQ, DTLAN, DTPAG, VADEM) "
+            "SELECT FIRST 1 S.PKEMP, 900, S.NUMLIQ, S.DTPAG, S.DTPAG, -10 FROM DESSUB S "
+            "JOIN DESPES D ON D.PKEMP = S.PKEMP JOIN DESDIS C ON C.FICHA = D.FICHA "
+            "WHERE S.DTPAG BETWEEN '2015-03-01' AND '2015-03-31' AND S.VADEM > 0 AND C.EXTRA = 'N' "
+            "AND D.DATAE <= '2015-03-31' ORDER BY S.PKEMP DESC");
+
+    const MarchRun shared = runMarch(fx, fx.dir.filePath(u"compartilhado/"_s), records::allWriters());
+
+    std::map<QString, RecordLayout> literals;
+    literals.emplace(u"604"_s, literal(u"604"_s, kLiteral604));
+    literals.emplace(u"611"_s, literal(u"611"_s, kLiteral611));
+    literals.emplace(u"303"_s, literal(u"303"_s, kLiteral303));
+    for (const QString& code : {u"401"_s, u"403"_s, u"609"_s})
+        literals.emplace(code, literal(code, unitsByNumberAlone(layoutOf(code).sql)));
+    literals.emplace(u"984"_s, literal(u"984"_s, layoutOf(u"984"_s).sql));
+    WriterSet writers = records::allWriters();
+    for (const auto& [code, layout] : literals)
+        writers[code] = [&l = layout](SimRun& run) { runRecord(run, l); };
+    const MarchRun literal = runMarch(fx, fx.dir.filePath(u"literal/"_s), writers);
+
+    EXPECT_EQ(shared.result.outcome, literal.result.outcome);
+    EXPECT_EQ(shared.log, literal.log);
+    for (const QString& prefix : {u"RX"_s, u"TR"_s, u"TX"_s, u"NP"_s, u"DP"_s, u"EG"_s, u"RP"_s}) {
+        const QString name = prefix + u"201503."_s;
+        const QString dir = u"/PAAAA/"_s;
+        const QStringList files = QDir(fx.dir.filePath(u"literal"_s) + dir).entryList({name + u"*"_s});
+        ASSERT_EQ(files.size(), 1) << prefix.toStdString();
+        const QString want = bytesOf(fx.dir.filePath(u"literal"_s) + dir + files[0]);
+        EXPECT_EQ(bytesOf(fx.dir.filePath(u"compartilhado"_s) + dir + files[0]), want)
+            << files[0].toStdString();
+        EXPECT_GT(want.size(), 0) << files[0].toStdString();
+    }
+    // The quirks were met: the second unit of the Prefeitura has lines of
+    // its own, and the payments of the later commitments are left out.
+    const QString dp = bytesOf(fx.dir.filePath(u"literal/PAAAA/DP201503.DCD"_s));
+    EXPECT_TRUE(dp.contains(u"\"41\",\"01\""_s)) << "no line of the second unit";
+    const auto count = [&](const QString& sql) { return test::consulta(*fx.conn, sql)[0][0].toInt(); };
+    const qint64 paymentsOfLaterCommitments =
+        count(u"SELECT COUNT(*) FROM DESSUB S JOIN DESPES D ON D.PKEMP = S.PKEMP "
+              "WHERE S.DTPAG BETWEEN '2015-03-01' AND '2015-03-31' AND D.DATAE > '2015-03-31'"_s);
+    EXPECT_GE(paymentsOfLaterCommitments, 2);
+}
