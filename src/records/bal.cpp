@@ -339,6 +339,15 @@ RecordLayout record303() {
 // unit, account code and remainder year of the payments up to the last day.
 // The organ and unit are the allocation's own (DESDIS), not a unit found by
 // its court code. The amounts come from kSql304Pagamentos.
+//
+// Both statements start from the extra-budget allocations (a handful) and
+// reach their payments through the commitments: the allocation is the outer
+// side of a LEFT JOIN that the WHERE turns back into an inner one (a payment
+// row must be there), so the engine cannot start from the year's payments
+// whatever its index statistics say (a two-valued EXTRA index looks like half
+// of the allocations to it). The allocation and entity conditions in the
+// WHERE already dropped every row those LEFT JOINs could add; the lines are
+// distinct rows, so the joins to EXTRA and TRANSFENTIDADE change nothing.
 const QString kSql304 = uR"(
 SELECT
   B.CODLO,
@@ -347,15 +356,16 @@ SELECT
   COALESCE(B.BALCO_TCE, B.BALCO) AS COD_TCE,
   D.ANO_RESTO
 FROM
-  VIEWVAPAG A
-  LEFT JOIN DESDIS          B ON B.FICHA      = A.FICHA
+  DESDIS B
+  INNER JOIN TABEMPRESA     E ON E.EMPRESA    = B.EMPRESA
+  LEFT JOIN VIEWVAPAG       A ON A.FICHA      = B.FICHA
   LEFT JOIN EXTRA           X ON X.EXTRA      = B.FICHA
-  LEFT JOIN TABEMPRESA      E ON E.EMPRESA    = B.EMPRESA
   LEFT JOIN DESPES D ON D.PKEMP = A.PKEMP
   LEFT JOIN TRANSFENTIDADE F ON F.TRANSFENTIDADE=D.TRANSFENTIDADE
 WHERE
   (B.EXTRA = 'S')
-  AND (A.DTPAG <= :DataFinal)
+  AND (A.PKEMP IS NOT NULL)
+  AND (A.DTPAG + 0 <= :DataFinal)
   AND (E.EMPRESA IN (:ListaEntidades))
 GROUP BY 1,2,3,4,5, COALESCE(B.BALCO_TCE, B.BALCO), D.ANO_RESTO
 ORDER BY 1,2,5)"_s;
@@ -374,12 +384,13 @@ SELECT
   SUM(CASE WHEN MA.DTPAG >= :DataInicial THEN MA.VAPAG END) AS MES,
   SUM(MA.VAPAG) AS ACUMULADO
 FROM
-  VIEWVAPAG MA
-  INNER JOIN DESDIS     MB ON MB.FICHA   = MA.FICHA
+  DESDIS MB
   INNER JOIN TABEMPRESA ME ON ME.EMPRESA = MB.EMPRESA
+  LEFT JOIN VIEWVAPAG   MA ON MA.FICHA   = MB.FICHA
 WHERE
   (MB.EXTRA = 'S')
-  AND (MA.DTPAG <= :DataFinal)
+  AND (MA.PKEMP IS NOT NULL)
+  AND (MA.DTPAG + 0 <= :DataFinal)
   AND (ME.EMPRESA IN (:ListaEntidades))
   AND (MB.CODLO IS NOT NULL)
   AND (COALESCE(MB.BALCO_TCE, MB.BALCO) IS NOT NULL)
