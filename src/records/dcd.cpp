@@ -1109,7 +1109,10 @@ RecordLayout record613() {
 // sum of a commitment's discount lines in the month is written on each of
 // its other lines. Identical lines collapse. The payment line, the
 // allocation and the entity are inner joins: the conditions on them leave
-// out every row they would have left empty.
+// out every row they would have left empty. The statement starts from the
+// extra-budget allocations (the outer side of LEFT JOINs that the WHERE turns
+// back into inner ones, see 304): the engine would otherwise take the month's
+// payment lines of every allocation and look each one's allocation up.
 const QString kSql614 = uR"(
 SELECT DISTINCT
   SUBSTRING(B.CODLO FROM 1 FOR 2) AS ORGAO,
@@ -1131,17 +1134,19 @@ SELECT DISTINCT
   ), 0) AS "DESCO",
   A.ANO_RESTO
 FROM
-  DESPES A
-  INNER JOIN RATEIO_PAGAMENTO R ON R.PKEMP   = A.PKEMP
-  LEFT  JOIN DESCON D           ON D.CONTA   = R.CONTA
-  INNER JOIN DESDIS B           ON B.FICHA   = A.FICHA
-  LEFT  JOIN EXTRA  X           ON X.EXTRA   = B.FICHA
+  DESDIS B
   INNER JOIN TABEMPRESA Z       ON Z.EMPRESA = B.EMPRESA
+  LEFT  JOIN DESPES A           ON A.FICHA   = B.FICHA
+  LEFT  JOIN RATEIO_PAGAMENTO R ON R.PKEMP   = A.PKEMP
+  LEFT  JOIN DESCON D           ON D.CONTA   = R.CONTA
+  LEFT  JOIN EXTRA  X           ON X.EXTRA   = B.FICHA
   LEFT  JOIN DESFOR F           ON F.CODIF   = A.CODIF
 WHERE
   (B.EXTRA = 'S')
   AND (Z.EMPRESA IN (:ListaEntidades))
-  AND (R.DTLAN >= :DataInicial AND R.DTLAN <= :DataFinal)
+  AND (A.PKEMP IS NOT NULL)
+  AND (R.PKEMP IS NOT NULL)
+  AND (R.DTLAN + 0 >= :DataInicial AND R.DTLAN + 0 <= :DataFinal)
   AND (UPPER(R.CHEQN) <> UPPER('DESCONTO') OR (R.CHEQN IS NULL))
 ORDER BY 1, 2, 3, 14)"_s;
 

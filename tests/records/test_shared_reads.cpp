@@ -5,7 +5,9 @@
 // their literal statements give, on the demo municipality with the quirks
 // those shortcuts must keep: two units with one entity's code, codes with
 // blanks and leading zeros, a code that is not a number, commitments dated
-// after the month whose payments fall in it.
+// after the month whose payments fall in it. 614, which starts from the
+// extra-budget allocations instead of the month's payment lines, is checked
+// the same way.
 #include "support/fixture.h"
 #include "support/printers.h"
 #include "support/recordinghost.h"
@@ -121,6 +123,42 @@ WHERE
 GROUP BY 1, COALESCE(R.BALCO_TCE, R.BALCO), 3, 4
 ORDER BY 3, 4, 2)"_s;
 
+// 614 starting from the month's payment lines.
+const QString kLiteral614 = uR"(
+SELECT DISTINCT
+  SUBSTRING(B.CODLO FROM 1 FOR 2) AS ORGAO,
+  SUBSTRING(B.CODLO FROM 3 FOR 2) AS UNIDADE,
+  A.NEMPG, Z.CODIGO_ORG, Z.EMPRESA, D.BANCO, D.AGENCIA, D.CONTAC,
+  COALESCE(B.BALCO_TCE, B.BALCO) AS COD_TCE,
+  R.CHEQN, EXTRACT(YEAR FROM A.DATAE) AS "ANO", EXTRACT(MONTH FROM A.DATAE) AS "MES",
+  R.DTLAN, R.ID, D.BALCO AS "BALCO_CONTA", F.NOME,
+  R.VALOR,
+  COALESCE((
+    SELECT
+      SUM(DES_R.VALOR)
+    FROM
+      RATEIO_PAGAMENTO DES_R
+    WHERE
+      (DES_R.DTLAN >= :DataInicial AND DES_R.DTLAN <= :DataFinal)
+      AND (UPPER(DES_R.CHEQN) = UPPER('DESCONTO'))
+      AND (DES_R.PKEMP = A.PKEMP)
+  ), 0) AS "DESCO",
+  A.ANO_RESTO
+FROM
+  DESPES A
+  INNER JOIN RATEIO_PAGAMENTO R ON R.PKEMP   = A.PKEMP
+  LEFT  JOIN DESCON D           ON D.CONTA   = R.CONTA
+  INNER JOIN DESDIS B           ON B.FICHA   = A.FICHA
+  LEFT  JOIN EXTRA  X           ON X.EXTRA   = B.FICHA
+  INNER JOIN TABEMPRESA Z       ON Z.EMPRESA = B.EMPRESA
+  LEFT  JOIN DESFOR F           ON F.CODIF   = A.CODIF
+WHERE
+  (B.EXTRA = 'S')
+  AND (Z.EMPRESA IN (:ListaEntidades))
+  AND (R.DTLAN >= :DataInicial AND R.DTLAN <= :DataFinal)
+  AND (UPPER(R.CHEQN) <> UPPER('DESCONTO') OR (R.CHEQN IS NULL))
+ORDER BY 1, 2, 3, 14)"_s;
+
 // The units joined by the number of their code alone.
 QString unitsByNumberAlone(QString sql) {
     static const QRegularExpression inList(uR"(TU\.CODTCE IN \(:CodigosTceEntidades\)\s+AND\s+)"_s);
@@ -208,6 +246,7 @@ TEST(SharedReads, GiveWhatTheLiteralStatementsGive) {
     literals.emplace(u"604"_s, literal(u"604"_s, kLiteral604));
     literals.emplace(u"611"_s, literal(u"611"_s, kLiteral611));
     literals.emplace(u"303"_s, literal(u"303"_s, kLiteral303));
+    literals.emplace(u"614"_s, literal(u"614"_s, kLiteral614));
     for (const QString& code : {u"401"_s, u"403"_s, u"609"_s})
         literals.emplace(code, literal(code, unitsByNumberAlone(layoutOf(code).sql)));
     literals.emplace(u"984"_s, literal(u"984"_s, layoutOf(u"984"_s).sql));
@@ -218,7 +257,7 @@ TEST(SharedReads, GiveWhatTheLiteralStatementsGive) {
 
     EXPECT_EQ(shared.result.outcome, literal.result.outcome);
     EXPECT_EQ(shared.log, literal.log);
-    for (const QString& prefix : {u"RX"_s, u"TR"_s, u"TX"_s, u"NP"_s, u"DP"_s, u"EG"_s, u"RP"_s}) {
+    for (const QString& prefix : {u"RX"_s, u"TR"_s, u"TX"_s, u"NP"_s, u"DP"_s, u"EG"_s, u"XD"_s, u"RP"_s}) {
         const QString name = prefix + u"201503."_s;
         const QString dir = u"/PAAAA/"_s;
         const QStringList files = QDir(fx.dir.filePath(u"literal"_s) + dir).entryList({name + u"*"_s});
