@@ -7,7 +7,6 @@
 #include "core/recordgroups.h"
 #include "engine/sqltext.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -56,14 +55,6 @@ QString entityTypeMessage(const QString& tipo) {
            QStringLiteral("\" como especificado.\nCorrija antes de Continuar!");
 }
 } // namespace
-
-QString sha256File(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    h.addData(&f);
-    return QString::fromLatin1(h.result().toHex());
-}
 
 namespace msg {
 QString naoGerados(int count) {
@@ -596,7 +587,7 @@ void SimRun::createFile() {
     fileBytes_ = 0;
     fileNewlines_ = 0;
     fileLastByte_ = '\n';
-    fileHash_ = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
+    fileHash_ = std::make_unique<Sha256>();
     file_ = std::make_unique<QFile>(path);
     if (!file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         const QString error = file_->errorString();

@@ -11,9 +11,9 @@
 #include "db/firebird.h"
 #include "engine/host.h"
 #include "engine/runparams.h"
+#include "engine/sha256.h"
 #include "engine/sqltext.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
 #include <functional>
@@ -89,9 +89,6 @@ using FileCheckFn = std::function<void(SimRun&)>;
 // "I") and the entity (6 digits).
 QString nomeLote(const QString& municipio, const QString& anoMes, const QString& responsavel,
                  const QString& empresa);
-
-// SHA-256 of a file's bytes in hex; empty when it cannot be read.
-QString sha256File(const QString& path);
 
 class SimRun {
   public:
@@ -239,7 +236,7 @@ class SimRun {
     qint64 fileBytes_ = 0;
     int fileNewlines_ = 0;
     char fileLastByte_ = '\n';
-    std::unique_ptr<QCryptographicHash> fileHash_;
+    std::unique_ptr<Sha256> fileHash_;
     int statusIndex_ = -1;
     db::Cursor cursor_;
     bool haveRow_ = false;
