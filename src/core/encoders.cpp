@@ -20,13 +20,6 @@ bool isEmptyDate(const QDate& date) {
     return !date.isValid() || date == QDate(1899, 12, 30);
 }
 
-// Replaces every character of `chars` by a blank.
-QString blankOut(QString text, QStringView chars) {
-    for (QChar& c : text)
-        if (chars.contains(c)) c = QChar(u' ');
-    return text;
-}
-
 } // namespace
 
 QString upperAscii(const QString& text) {
@@ -52,18 +45,24 @@ QString trimBlankRight(const QString& text) {
     return text.left(e);
 }
 
-QString TiraAcento(const QString& text) {
+namespace {
+// The plain letter of an accented one; any other character as it is.
+char16_t plainLetter(char16_t c) {
+    if (c < 0xC0) return c;
     // Each accented letter and, at the same index, its plain letter.
-    static const QString from = QStringLiteral(u"áâãàäåÁÂÃÀÄÅéêèëÉÊÈËíîìïÍÎÌÏóôõòöÓÔÕÒÖúûùüÚÛÙÜçÇñÑýÿÝ");
-    static const QString to = QStringLiteral(u"aaaaaaAAAAAAeeeeEEEEiiiiIIIIoooooOOOOOuuuuUUUUcCnNyyY");
-    static_assert(sizeof(u"áâãàäåÁÂÃÀÄÅéêèëÉÊÈËíîìïÍÎÌÏóôõòöÓÔÕÒÖúûùüÚÛÙÜçÇñÑýÿÝ") ==
-                  sizeof(u"aaaaaaAAAAAAeeeeEEEEiiiiIIIIoooooOOOOOuuuuUUUUcCnNyyY"));
+    static constexpr char16_t from[] = u"áâãàäåÁÂÃÀÄÅéêèëÉÊÈËíîìïÍÎÌÏóôõòöÓÔÕÒÖúûùüÚÛÙÜçÇñÑýÿÝ";
+    static constexpr char16_t to[] = u"aaaaaaAAAAAAeeeeEEEEiiiiIIIIoooooOOOOOuuuuUUUUcCnNyyY";
+    static_assert(sizeof(from) == sizeof(to));
+    for (size_t i = 0; i + 1 < std::size(from); ++i)
+        if (from[i] == c) return to[i];
+    return c;
+}
+} // namespace
+
+QString TiraAcento(const QString& text) {
     QString out = text;
-    for (QChar& c : out) {
-        if (c.unicode() < 0xC0) continue;
-        const qsizetype i = from.indexOf(c);
-        if (i >= 0) c = to[i];
-    }
+    for (QChar& c : out)
+        c = QChar(plainLetter(c.unicode()));
     return out;
 }
 
@@ -147,15 +146,29 @@ QString FormataCampo(const QString& text, int width) {
     return out;
 }
 
+// In one pass: quotes, backslash, slash and CR become blanks, hyphens go,
+// accents go, a-z in capitals; then the blanks at both ends go.
 QString LimpaTexto(const QString& text) {
-    QString s = blankOut(text, u"'\"\\/\r");
-    s.remove(QChar(u'-'));
-    return trimBlank(upperAscii(TiraAcento(s)));
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        char16_t u = ch.unicode();
+        if (u == u'-') continue;
+        if (u == u'\'' || u == u'"' || u == u'\\' || u == u'/' || u == u'\r')
+            u = u' ';
+        else
+            u = plainLetter(u);
+        if (u >= u'a' && u <= u'z') u = char16_t(u - (u'a' - u'A'));
+        out.append(QChar(u));
+    }
+    return trimBlank(out);
 }
 
 QString ZeroEsquerda(int width, const QString& text) {
     const int w = std::max(width, 0);
-    return CompletaZeros(trimBlank(LimpaTexto(text)).left(w), w);
+    QString s = LimpaTexto(text);
+    s.truncate(w);
+    return CompletaZeros(s, w);
 }
 
 QString CompletaZeros(const QString& text, int n) {
@@ -182,14 +195,43 @@ QString FormataValor(int decimals, const std::optional<Decimal>& value) {
     return FormataValor(decimals, value.value_or(Decimal()));
 }
 
+namespace {
+// `value` in decimal, zero-filled to `width` digits (as printf's "%0*d").
+void appendZeroFilled(QString& out, int value, int width) {
+    if (value < 0) {
+        out += QString::asprintf("%0*d", width, value);
+        return;
+    }
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = n; i < width; ++i)
+        out += QLatin1Char('0');
+    while (n > 0)
+        out += QLatin1Char(digits[--n]);
+}
+} // namespace
+
 QString DataAAAAMMDD(const QDate& date) {
     if (isEmptyDate(date)) return QStringLiteral("0");
-    return QString::asprintf("%04d%02d%02d", date.year(), date.month(), date.day());
+    QString out;
+    out.reserve(8);
+    appendZeroFilled(out, date.year(), 4);
+    appendZeroFilled(out, date.month(), 2);
+    appendZeroFilled(out, date.day(), 2);
+    return out;
 }
 
 QString DataAAAAMM(const QDate& date) {
     if (isEmptyDate(date)) return QStringLiteral("0");
-    return QString::asprintf("%04d%02d", date.year(), date.month());
+    QString out;
+    out.reserve(6);
+    appendZeroFilled(out, date.year(), 4);
+    appendZeroFilled(out, date.month(), 2);
+    return out;
 }
 
 QString DataAA(const QDate& date) {

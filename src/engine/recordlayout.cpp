@@ -30,6 +30,7 @@ QString str(const Row& row, const ColumnRef& column) {
 
 QString buildLine(const RecordLayout& layout, const Row& row, const RunContext& ctx) {
     QString line;
+    line.reserve(512); // most lines fit: no regrowth field after field
     bool first = true;
     for (const Field& f : layout.fields) {
         if (!first) line += ctx.Separador;

@@ -110,6 +110,26 @@ TEST(Encoders, LimpaTexto) {
         EXPECT_TEXT(sim::LimpaTexto(c.text), c.expected) << c.text.toStdString();
 }
 
+// LimpaTexto in one pass against its steps taken one after another, on
+// every pair of characters of a set that holds each class it treats.
+TEST(Encoders, LimpaTextoIsItsStepsInOrder) {
+    const QString chars = u"aZz09 \t\r'\"\\/-;çÇáÿÝßñ\u00C0\u00FF\u0100"_s;
+    const auto steps = [](QString s) {
+        for (QChar& c : s)
+            if (QStringView(u"'\"\\/\r").contains(c)) c = QChar(u' ');
+        s.remove(QChar(u'-'));
+        return sim::trimBlank(sim::upperAscii(sim::TiraAcento(s)));
+    };
+    for (const QChar a : chars)
+        for (const QChar b : chars)
+            for (const QString& text : {QString(a) + b, QString(a) + u" x "_s + b, u" "_s + a + b + u"-"_s,
+                                        u"x"_s + a + b + u"x"_s}) {
+                EXPECT_TEXT(sim::LimpaTexto(text), steps(text)) << text.toStdString();
+                EXPECT_TEXT(sim::ZeroEsquerda(3, text), sim::CompletaZeros(steps(text).left(3), 3))
+                    << text.toStdString();
+            }
+}
+
 TEST(Encoders, ZeroEsquerda) {
     const struct {
         int width;
@@ -208,6 +228,7 @@ TEST(Encoders, Dates) {
         {QDate(2015, 2, 30), "0", "0", "0"},  // invalid
         {QDate(1899, 12, 30), "0", "0", "0"}, // day zero of the host's dates
         {QDate(1899, 12, 31), "18991231", "189912", "99"},
+        {QDate(987, 1, 2), "09870102", "098701", "87"}, // zero-filled to four digits
     };
     for (const auto& c : cases) {
         EXPECT_TEXT(sim::DataAAAAMMDD(c.date), c.full) << c.full;
