@@ -30,19 +30,25 @@ QString decode(const QByteArray& bytes) {
     return out;
 }
 
-QByteArray encode(const QString& text, bool* lossy) {
-    QByteArray out;
-    out.reserve(text.size());
+void appendEncoded(QByteArray& out, QStringView text, bool* lossy) {
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char* d = out.data() + start;
     bool lost = false;
-    for (QChar ch : text) {
+    for (const QChar ch : text) {
         int b = toByte(ch.unicode());
         if (b < 0) {
             lost = true;
             b = '?';
         }
-        out.append(static_cast<char>(b));
+        *d++ = static_cast<char>(b);
     }
     if (lossy) *lossy = lost;
+}
+
+QByteArray encode(const QString& text, bool* lossy) {
+    QByteArray out;
+    appendEncoded(out, text, lossy);
     return out;
 }
 

@@ -16,6 +16,9 @@ inline QString decode(const char* data, qsizetype size) {
 // Encodes; characters the code page cannot hold become '?' and set *lossy.
 QByteArray encode(const QString& text, bool* lossy = nullptr);
 
+// Encodes at the end of `out`, as encode() does.
+void appendEncoded(QByteArray& out, QStringView text, bool* lossy = nullptr);
+
 // True when every character of the text can be written in Windows-1252.
 bool representable(const QString& text);
 

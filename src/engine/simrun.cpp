@@ -636,7 +636,7 @@ void SimRun::iniciaLeitura() {
 
 void SimRun::gravaLinha(const QString& line) {
     if (!file_) throw RunFailure{QStringLiteral("Arquivo não está aberto: ") + ctx_.NomeArquivo};
-    pending_ += cp1252::encode(line);
+    cp1252::appendEncoded(pending_, line);
     pending_.append("\r\n", 2);
     constexpr qsizetype kBuffer = 64 * 1024;
     if (pending_.size() >= kBuffer) writePending();
@@ -652,7 +652,7 @@ void SimRun::writePending() {
     fileBytes_ += pending_.size();
     fileNewlines_ += int(pending_.count('\n'));
     fileLastByte_ = pending_.back();
-    pending_.clear();
+    pending_.resize(0); // the buffer's room is kept for the next lines
 }
 
 void SimRun::proximoRegistro() {

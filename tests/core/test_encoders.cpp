@@ -390,3 +390,17 @@ TEST(Encoders, UpperAsciiLeavesOtherLettersAlone) {
 }
 
 } // namespace
+
+TEST(Cp1252, EveryByteRoundTripsAndOtherCharactersBecomeQuestionMarks) {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    bool lossy = true;
+    EXPECT_EQ(velm::cp1252::encode(velm::cp1252::decode(all), &lossy), all);
+    EXPECT_FALSE(lossy);
+
+    QByteArray out("ab");
+    velm::cp1252::appendEncoded(out, u"€\u0105ç", &lossy);
+    EXPECT_EQ(out, QByteArray("ab\x80?\xE7"));
+    EXPECT_TRUE(lossy);
+}
