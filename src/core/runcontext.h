@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace velm {
 
@@ -25,6 +26,12 @@ struct RunContext {
     // TABUNIDADE.CODTCE of the units whose code, read as a number, is one of
     // the entities (as stored, blanks and leading zeros kept).
     QStringList CodigosTceEntidades;
+    // Those units, by entity (then by key).
+    struct UnidadeEntidade {
+        qint64 entidade = 0;
+        QString poder, orgao, unidade;
+    };
+    std::vector<UnidadeEntidade> UnidadesEntidades;
     QString LetraResponsavel; // "C" Prefeitura, "G" Câmara / Unidades Gestoras
     QString OrgaoReceita, UnidadeReceita;
     QString FiltroExtra;

@@ -300,12 +300,18 @@ void SimRun::prepareEntities() {
     for (const QString& code : std::as_const(list))
         entidades.insert(code.toLongLong());
     ctx_.CodigosTceEntidades.clear();
-    for (const db::Row& r : tx_->query(QStringLiteral("SELECT DISTINCT TU.CODTCE FROM TABUNIDADE TU "
-                                                      "WHERE TU.CODTCE IS NOT NULL"))) {
+    ctx_.UnidadesEntidades.clear();
+    for (const db::Row& r :
+         tx_->query(QStringLiteral("SELECT TU.CODTCE, TU.PODER, TU.ORGAO, TU.UNIDADE FROM TABUNIDADE TU "
+                                   "WHERE TU.CODTCE IS NOT NULL ORDER BY TU.PODER, TU.ORGAO, TU.UNIDADE"))) {
         const QString codigo = r[0].toString();
-        if (const std::optional<qint64> n = numeroTce(codigo); n && entidades.contains(*n))
-            ctx_.CodigosTceEntidades << codigo;
+        const std::optional<qint64> n = numeroTce(codigo);
+        if (!n || !entidades.contains(*n)) continue;
+        if (!ctx_.CodigosTceEntidades.contains(codigo)) ctx_.CodigosTceEntidades << codigo;
+        ctx_.UnidadesEntidades.push_back({*n, r[1].toString(), r[2].toString(), r[3].toString()});
     }
+    std::stable_sort(ctx_.UnidadesEntidades.begin(), ctx_.UnidadesEntidades.end(),
+                     [](const auto& a, const auto& b) { return a.entidade < b.entidade; });
 }
 
 bool SimRun::ticked(const QString& code, const QString& entry) const {

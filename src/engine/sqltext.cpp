@@ -22,6 +22,16 @@ bool identChar(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
+} // namespace
+
+bool umaUnidadePorEntidade(const RunContext& ctx) {
+    for (size_t i = 1; i < ctx.UnidadesEntidades.size(); ++i)
+        if (ctx.UnidadesEntidades[i].entidade == ctx.UnidadesEntidades[i - 1].entidade) return false;
+    return true;
+}
+
+namespace {
+
 struct Expander {
     const RunContext& ctx;
     ExpandedSql out;
@@ -67,8 +77,130 @@ struct Expander {
         throw std::logic_error("unknown statement placeholder :" + name.toStdString());
     }
 
+    // `text` expanded, then appended.
+    void append(const QString& text) {
+        Expander inner{ctx, {}};
+        inner.run(text);
+        appendExpanded(inner.out.sql, inner.out.shown, inner.out);
+    }
+    void appendExpanded(const QString& sql, const QString& shown, const ExpandedSql& from) {
+        for (const size_t k : from.own)
+            out.own.push_back(out.params.size() + k);
+        out.params.insert(out.params.end(), from.params.begin(), from.params.end());
+        out.sql += sql;
+        out.shown += shown;
+    }
+    void bound(const db::Value& v, const QString& shown) {
+        out.sql += QLatin1Char('?');
+        out.shown += shown;
+        out.params.push_back(v);
+    }
+
+    // The unit of the row's entity, as the units' join would give it: one
+    // CASE over the run's units when no entity has two of them (no join to
+    // make), else the joined unit's column.
+    void unidadeDaEntidade(const QString& entidade, const QString& coluna) {
+        if (coluna != QLatin1String("PODER") && coluna != QLatin1String("ORGAO") &&
+            coluna != QLatin1String("UNIDADE"))
+            throw std::logic_error("UNIDADE_DA_ENTIDADE: no column " + coluna.toStdString());
+        if (!umaUnidadePorEntidade(ctx)) {
+            out.sql += QStringLiteral("TU.") + coluna;
+            out.shown += QStringLiteral("TU.") + coluna;
+            return;
+        }
+        const auto valor = [&coluna](const RunContext::UnidadeEntidade& u) {
+            return coluna == QLatin1String("PODER")   ? u.poder
+                   : coluna == QLatin1String("ORGAO") ? u.orgao
+                                                      : u.unidade;
+        };
+        qsizetype largura = 1;
+        for (const auto& u : ctx.UnidadesEntidades)
+            largura = std::max(largura, valor(u).size());
+        const QString tipo = QStringLiteral("VARCHAR(") + QString::number(largura) + QLatin1Char(')');
+        const auto put = [this](const QString& t) {
+            out.sql += t;
+            out.shown += t;
+        };
+        if (ctx.UnidadesEntidades.empty())
+            return put(QStringLiteral("CAST(NULL AS ") + tipo + QLatin1Char(')'));
+        put(QStringLiteral("CAST(CASE "));
+        append(entidade);
+        for (const auto& u : ctx.UnidadesEntidades) {
+            put(QStringLiteral(" WHEN "));
+            bound(db::Value(u.entidade), QString::number(u.entidade));
+            put(QStringLiteral(" THEN CAST("));
+            bound(db::Value(valor(u)), textLiteral(valor(u)));
+            put(QStringLiteral(" AS ") + tipo + QLatin1Char(')'));
+        }
+        put(QStringLiteral(" END AS ") + tipo + QLatin1Char(')'));
+    }
+
+    // The join of the row's entity to its units, when UNIDADE_DA_ENTIDADE
+    // reads them from it; nothing otherwise.
+    void juntaUnidades(const QString& entidade) {
+        if (umaUnidadePorEntidade(ctx)) return;
+        const QString inicio = QStringLiteral("LEFT JOIN TABUNIDADE TU ON TU.CODTCE IN (");
+        out.sql += inicio;
+        out.shown += inicio;
+        placeholder(QStringLiteral("CodigosTceEntidades"));
+        const QString meio =
+            QStringLiteral(") AND ") + sqlNumeroTce(QStringLiteral("TU.CODTCE")) + QStringLiteral(" = ");
+        out.sql += meio;
+        out.shown += meio;
+        append(entidade);
+    }
+
+    // A function-like macro at `i` (NUMERO_TCE, UNIDADE_DA_ENTIDADE,
+    // JUNTA_UNIDADES): expanded, and the position after it returned; `i` when
+    // there is none there.
+    qsizetype macro(const QString& s, qsizetype i) {
+        static const QString kNames[] = {QStringLiteral("NUMERO_TCE("),
+                                         QStringLiteral("UNIDADE_DA_ENTIDADE("),
+                                         QStringLiteral("JUNTA_UNIDADES(")};
+        const QString* name = nullptr;
+        for (const QString& n : kNames)
+            if (QStringView(s).mid(i).startsWith(n)) name = &n;
+        if (!name) return i;
+        // The arguments run to the matching parenthesis, split at the commas
+        // outside parentheses and quotes.
+        QStringList args;
+        qsizetype j = i + name->size(), from = j;
+        int depth = 1;
+        QChar quote;
+        for (; j < s.size(); ++j) {
+            const QChar d = s[j];
+            if (!quote.isNull()) {
+                if (d == quote) quote = QChar();
+            } else if (d == QLatin1Char('\'') || d == QLatin1Char('"')) {
+                quote = d;
+            } else if (d == QLatin1Char('(')) {
+                ++depth;
+            } else if (d == QLatin1Char(',') && depth == 1) {
+                args << s.mid(from, j - from);
+                from = j + 1;
+            } else if (d == QLatin1Char(')') && --depth == 0) {
+                break;
+            }
+        }
+        const std::string what = name->left(name->size() - 1).toStdString();
+        if (j >= s.size()) throw std::logic_error(what + "( without its closing parenthesis");
+        args << s.mid(from, j - from);
+        if (*name == kNames[0]) {
+            if (args.size() != 1) throw std::logic_error(what + " takes one argument");
+            Expander inner{ctx, {}};
+            inner.run(args[0]);
+            appendExpanded(sqlNumeroTce(inner.out.sql), sqlNumeroTce(inner.out.shown), inner.out);
+        } else if (*name == kNames[1]) {
+            if (args.size() != 2) throw std::logic_error(what + " takes two arguments");
+            unidadeDaEntidade(args[0].trimmed(), args[1].trimmed());
+        } else {
+            if (args.size() != 1) throw std::logic_error(what + " takes one argument");
+            juntaUnidades(args[0].trimmed());
+        }
+        return j + 1;
+    }
+
     void run(const QString& s) {
-        static const QString kNumero = QStringLiteral("NUMERO_TCE(");
         const qsizetype n = s.size();
         qsizetype i = 0;
         auto copy = [this](const QString& t) {
@@ -123,34 +255,11 @@ struct Expander {
                 i = j;
                 continue;
             }
-            if (c == QLatin1Char('N') && (i == 0 || !identChar(s[i - 1])) &&
-                QStringView(s).mid(i).startsWith(kNumero)) {
-                // The argument runs to the matching parenthesis.
-                qsizetype j = i + kNumero.size();
-                int depth = 1;
-                QChar quote;
-                for (; j < n; ++j) {
-                    const QChar d = s[j];
-                    if (!quote.isNull()) {
-                        if (d == quote) quote = QChar();
-                    } else if (d == QLatin1Char('\'') || d == QLatin1Char('"')) {
-                        quote = d;
-                    } else if (d == QLatin1Char('(')) {
-                        ++depth;
-                    } else if (d == QLatin1Char(')') && --depth == 0) {
-                        break;
-                    }
+            if (c.isUpper() && (i == 0 || !identChar(s[i - 1]))) {
+                if (const qsizetype j = macro(s, i); j > i) {
+                    i = j;
+                    continue;
                 }
-                if (j >= n) throw std::logic_error("NUMERO_TCE( without its closing parenthesis");
-                Expander inner{ctx, {}};
-                inner.run(s.mid(i + kNumero.size(), j - i - kNumero.size()));
-                out.sql += sqlNumeroTce(inner.out.sql);
-                out.shown += sqlNumeroTce(inner.out.shown);
-                for (const size_t k : inner.out.own)
-                    out.own.push_back(out.params.size() + k);
-                out.params.insert(out.params.end(), inner.out.params.begin(), inner.out.params.end());
-                i = j + 1;
-                continue;
             }
             out.sql += c;
             out.shown += c;

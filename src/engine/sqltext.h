@@ -21,15 +21,25 @@
 //                          (blanks around it ignored), else NULL
 //
 // so that one mistyped code ("X2", "UG-7") matches nothing instead of failing
-// the whole statement with a conversion error. A row joins the units of its
-// entity with
+// the whole statement with a conversion error. A row takes the unit of its
+// entity (R.EMPRESA, one of the exported entities) with
+//
+//   UNIDADE_DA_ENTIDADE(R.EMPRESA, ORGAO)    (PODER, ORGAO or UNIDADE)
+//   ...
+//   JUNTA_UNIDADES(R.EMPRESA)                (among the joins)
+//
+// which give what "LEFT JOIN TABUNIDADE TU ON NUMERO_TCE(TU.CODTCE) =
+// R.EMPRESA" and "TU.ORGAO" give. The run reads the units of its entities
+// once (RunContext::UnidadesEntidades); when no entity has two of them, the
+// column is a CASE over them with bound values and there is no join at all;
+// otherwise (the join repeats the row for each unit) the join is made, as
 //
 //   LEFT JOIN TABUNIDADE TU ON TU.CODTCE IN (:CodigosTceEntidades)
 //                          AND NUMERO_TCE(TU.CODTCE) = R.EMPRESA
 //
-// (R.EMPRESA one of the exported entities): the same units as the second
-// condition alone, but reached by the code's index, not by reading every unit
-// and its code as a number for every row. The dates go as bound DATE
+// the same units as the second condition alone, but reached by the code's
+// index, not by reading every unit and its code as a number for every row,
+// and the column is TU.ORGAO. The dates go as bound DATE
 // values: compared with a date column as they are, and the same text serves
 // every month, prepared once. The other values are made by the run itself (a
 // list of codes read back from the database, numbers) and are written into
@@ -57,9 +67,14 @@ struct ExpandedSql {
     std::vector<db::Value> bind(const std::vector<db::Value>& values) const;
 };
 
-// Replaces the placeholders and NUMERO_TCE( ) of `text` (outside quoted texts
-// and comments). An unknown placeholder is a programming error: std::logic_error.
+// Replaces the placeholders and the macros above in `text` (outside quoted
+// texts and comments). An unknown placeholder is a programming error:
+// std::logic_error.
 ExpandedSql expandSql(const QString& text, const RunContext& ctx);
+
+// True when no entity of the run has two units (UNIDADE_DA_ENTIDADE needs no
+// join then).
+bool umaUnidadePorEntidade(const RunContext& ctx);
 
 // The SQL expression that reads a court code column as a number (see above).
 QString sqlNumeroTce(const QString& expr);

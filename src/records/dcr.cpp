@@ -111,8 +111,8 @@ Check historicoCurto(int column, const QString& id) {
 // order of their grouping.
 const QString kSql401 = uR"(
 SELECT
-  TU.ORGAO,
-  TU.UNIDADE,
+  UNIDADE_DA_ENTIDADE(R.EMPRESA, ORGAO) AS ORGAO,
+  UNIDADE_DA_ENTIDADE(R.EMPRESA, UNIDADE) AS UNIDADE,
   R.CODRE,
   A.NLANC,
   A.DTLAN,
@@ -137,8 +137,7 @@ FROM
   LEFT JOIN FONGRUPO FG      ON FG.FONGRUPO  = R.FONGRUPO
   LEFT JOIN FONGRUPOTIPO FGT ON FGT.FONTIPO  = FG.FONTIPO
   LEFT JOIN FONCODIGO FC     ON FC.FONCODIGO = R.FONCODIGO
-  LEFT JOIN TABUNIDADE TU    ON TU.CODTCE IN (:CodigosTceEntidades)
-                             AND NUMERO_TCE(TU.CODTCE) = R.EMPRESA
+  JUNTA_UNIDADES(R.EMPRESA)
 WHERE
   (R.EXTRA = 'N')
   AND (A.DTLAN >= :DataInicial AND A.DTLAN <= :DataFinal)
@@ -271,8 +270,8 @@ RecordLayout record402() {
 // commitment's supplier. Entries of one unit and account in entry order.
 const QString kSql403 = uR"(
 SELECT
-  TU.ORGAO,
-  TU.UNIDADE,
+  UNIDADE_DA_ENTIDADE(R.EMPRESA, ORGAO) AS ORGAO,
+  UNIDADE_DA_ENTIDADE(R.EMPRESA, UNIDADE) AS UNIDADE,
   E.EMPRESA,
   R.BALCO_TCE AS COD_TCE,
   R.BALCO,
@@ -297,8 +296,7 @@ FROM
   LEFT  JOIN DESFOR F          ON F.CODIF      = A.CODIF
   LEFT  JOIN DESPES H          ON H.PKEMP      = A.PKEMP
   LEFT  JOIN DESFOR G          ON G.CODIF      = H.CODIF
-  LEFT  JOIN TABUNIDADE TU     ON TU.CODTCE IN (:CodigosTceEntidades)
-                               AND NUMERO_TCE(TU.CODTCE) = R.EMPRESA
+  JUNTA_UNIDADES(R.EMPRESA)
 WHERE
   (R.EXTRA = 'S')
   AND R.BALCO NOT LIKE '3237%'

@@ -136,3 +136,43 @@ TEST(SqlText, CourtCodeReadAsANumber) {
         }
     }
 }
+
+// The unit of a row's entity: a CASE over the run's units when each entity
+// has one (no join), the joined unit's column when one has two; a unit's
+// values go bound, written in on the text shown.
+TEST(SqlText, UnitOfTheEntity) {
+    RunContext c = sampleContext(3);
+    const QString text = QStringLiteral("SELECT UNIDADE_DA_ENTIDADE(R.EMPRESA, ORGAO) AS ORGAO FROM R "
+                                        "JUNTA_UNIDADES(R.EMPRESA) WHERE X = ?");
+
+    c.UnidadesEntidades = {};
+    EXPECT_EQ(expandSql(text, c).sql,
+              QStringLiteral("SELECT CAST(NULL AS VARCHAR(1)) AS ORGAO FROM R  WHERE X = ?"));
+
+    c.UnidadesEntidades = {{1, u"02"_s, u"02"_s, u"01"_s}, {3, u"02"_s, u"103"_s, u"01"_s}};
+    ExpandedSql e = expandSql(text, c);
+    EXPECT_EQ(e.shown, QStringLiteral(
+                           "SELECT CAST(CASE R.EMPRESA WHEN 1 THEN CAST('02' AS VARCHAR(3)) WHEN 3 "
+                           "THEN CAST('103' AS VARCHAR(3)) END AS VARCHAR(3)) AS ORGAO FROM R  WHERE X = ?"));
+    std::vector<db::Value> all = e.bind({QStringLiteral("x")});
+    ASSERT_EQ(all.size(), 5u);
+    EXPECT_EQ(all[0].toInt(), 1);
+    EXPECT_EQ(all[1].toString(), QStringLiteral("02"));
+    EXPECT_EQ(all[4].toString(), QStringLiteral("x"));
+
+    c.UnidadesEntidades.push_back({3, u"02"_s, u"104"_s, u"01"_s});
+    c.CodigosTceEntidades = {u"1"_s, u"3"_s, u"003"_s};
+    e = expandSql(text, c);
+    EXPECT_EQ(e.shown,
+              QStringLiteral("SELECT TU.ORGAO AS ORGAO FROM R LEFT JOIN TABUNIDADE TU ON TU.CODTCE IN "
+                             "('1', '3', '003') AND ") +
+                  sqlNumeroTce(QStringLiteral("TU.CODTCE")) + QStringLiteral(" = R.EMPRESA WHERE X = ?"));
+    all = e.bind({QStringLiteral("x")});
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[3].toString(), QStringLiteral("x"));
+
+    EXPECT_THROW(expandSql(QStringLiteral("SELECT UNIDADE_DA_ENTIDADE(R.EMPRESA, NOME) FROM R"), c),
+                 std::logic_error);
+    EXPECT_THROW(expandSql(QStringLiteral("SELECT UNIDADE_DA_ENTIDADE(R.EMPRESA) FROM R"), c),
+                 std::logic_error);
+}

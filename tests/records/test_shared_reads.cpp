@@ -159,12 +159,17 @@ WHERE
   AND (UPPER(R.CHEQN) <> UPPER('DESCONTO') OR (R.CHEQN IS NULL))
 ORDER BY 1, 2, 3, 14)"_s;
 
-// The units joined by the number of their code alone.
+// The units joined by the number of their code alone, each row taking the
+// joined unit's columns.
 QString unitsByNumberAlone(QString sql) {
-    static const QRegularExpression inList(uR"(TU\.CODTCE IN \(:CodigosTceEntidades\)\s+AND\s+)"_s);
-    const qsizetype before = sql.size();
-    sql.remove(inList);
-    EXPECT_LT(sql.size(), before) << "the statement no longer joins the units through the entities' codes";
+    static const QRegularExpression column(uR"(UNIDADE_DA_ENTIDADE\(R\.EMPRESA, (\w+)\))"_s);
+    static const QRegularExpression join(uR"(JUNTA_UNIDADES\(R\.EMPRESA\))"_s);
+    const QString before = sql;
+    sql.replace(column, u"TU.\\1"_s);
+    sql.replace(join, u"LEFT JOIN TABUNIDADE TU ON NUMERO_TCE(TU.CODTCE) = R.EMPRESA"_s);
+    EXPECT_NE(sql, before) << "the statement no longer takes the units of the run's entities";
+    EXPECT_FALSE(sql.contains(u"UNIDADE_DA_ENTIDADE"_s) || sql.contains(u"JUNTA_UNIDADES"_s))
+        << sql.toStdString();
     return sql.replace(u"E.FICHA + 0"_s, u"E.FICHA"_s);
 }
 
@@ -208,6 +213,39 @@ QString bytesOf(const QString& path) {
     return QString::fromLatin1(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)"));
 }
 
+// The shared and the literal versions of the records, run side by side on
+// the fixture as it is.
+void compareWithLiterals(test::Fixture& fx, const QString& tag) {
+    SCOPED_TRACE(tag.toStdString());
+    const QString sharedDir = fx.dir.filePath(tag + u"/compartilhado/"_s);
+    const QString literalDir = fx.dir.filePath(tag + u"/literal/"_s);
+    const MarchRun shared = runMarch(fx, sharedDir, records::allWriters());
+
+    std::map<QString, RecordLayout> literals;
+    literals.emplace(u"604"_s, literal(u"604"_s, kLiteral604));
+    literals.emplace(u"611"_s, literal(u"611"_s, kLiteral611));
+    literals.emplace(u"303"_s, literal(u"303"_s, kLiteral303));
+    literals.emplace(u"614"_s, literal(u"614"_s, kLiteral614));
+    for (const QString& code : {u"401"_s, u"403"_s, u"609"_s})
+        literals.emplace(code, literal(code, unitsByNumberAlone(layoutOf(code).sql)));
+    literals.emplace(u"984"_s, literal(u"984"_s, layoutOf(u"984"_s).sql));
+    WriterSet writers = records::allWriters();
+    for (const auto& [code, layout] : literals)
+        writers[code] = [&l = layout](SimRun& run) { runRecord(run, l); };
+    const MarchRun literal = runMarch(fx, literalDir, writers);
+
+    EXPECT_EQ(shared.result.outcome, literal.result.outcome);
+    EXPECT_EQ(shared.log, literal.log);
+    for (const QString& prefix : {u"RX"_s, u"TR"_s, u"TX"_s, u"NP"_s, u"DP"_s, u"EG"_s, u"XD"_s, u"RP"_s}) {
+        const QString name = prefix + u"201503."_s;
+        const QStringList files = QDir(literalDir + u"PAAAA/"_s).entryList({name + u"*"_s});
+        ASSERT_EQ(files.size(), 1) << prefix.toStdString();
+        const QString want = bytesOf(literalDir + u"PAAAA/"_s + files[0]);
+        EXPECT_EQ(bytesOf(sharedDir + u"PAAAA/"_s + files[0]), want) << files[0].toStdString();
+        EXPECT_GT(want.size(), 0) << files[0].toStdString();
+    }
+}
+
 } // namespace
 
 TEST(SharedReads, GiveWhatTheLiteralStatementsGive) {
@@ -219,6 +257,10 @@ TEST(SharedReads, GiveWhatTheLiteralStatementsGive) {
     o.replace = true;
     hostdb::createStandIn(o);
     fx.conn = db::Connection::open(test::embeddedAdmin(fx.path));
+
+    // The demo as it is: each entity has one unit (read without a join).
+    compareWithLiterals(fx, u"demo"_s);
+
     // A second unit with the Prefeitura's code (blanks around), one with the
     // fund's code zero-filled, one whose code is not a number.
     const char* unit = "INSERT INTO TABUNIDADE (PODER, ORGAO, UNIDADE, NOME, CODLO, CODTCE) "
@@ -240,36 +282,11 @@ TEST(SharedReads, GiveWhatTheLiteralStatementsGive) {
             "WHERE S.DTPAG BETWEEN '2015-03-01' AND '2015-03-31' AND S.VADEM > 0 AND C.EXTRA = 'N' "
             "AND D.DATAE <= '2015-03-31' ORDER BY S.PKEMP DESC");
 
-    const MarchRun shared = runMarch(fx, fx.dir.filePath(u"compartilhado/"_s), records::allWriters());
+    compareWithLiterals(fx, u"peculiaridades"_s);
 
-    std::map<QString, RecordLayout> literals;
-    literals.emplace(u"604"_s, literal(u"604"_s, kLiteral604));
-    literals.emplace(u"611"_s, literal(u"611"_s, kLiteral611));
-    literals.emplace(u"303"_s, literal(u"303"_s, kLiteral303));
-    literals.emplace(u"614"_s, literal(u"614"_s, kLiteral614));
-    for (const QString& code : {u"401"_s, u"403"_s, u"609"_s})
-        literals.emplace(code, literal(code, unitsByNumberAlone(layoutOf(code).sql)));
-    literals.emplace(u"984"_s, literal(u"984"_s, layoutOf(u"984"_s).sql));
-    WriterSet writers = records::allWriters();
-    for (const auto& [code, layout] : literals)
-        writers[code] = [&l = layout](SimRun& run) { runRecord(run, l); };
-    const MarchRun literal = runMarch(fx, fx.dir.filePath(u"literal/"_s), writers);
-
-    EXPECT_EQ(shared.result.outcome, literal.result.outcome);
-    EXPECT_EQ(shared.log, literal.log);
-    for (const QString& prefix : {u"RX"_s, u"TR"_s, u"TX"_s, u"NP"_s, u"DP"_s, u"EG"_s, u"XD"_s, u"RP"_s}) {
-        const QString name = prefix + u"201503."_s;
-        const QString dir = u"/PAAAA/"_s;
-        const QStringList files = QDir(fx.dir.filePath(u"literal"_s) + dir).entryList({name + u"*"_s});
-        ASSERT_EQ(files.size(), 1) << prefix.toStdString();
-        const QString want = bytesOf(fx.dir.filePath(u"literal"_s) + dir + files[0]);
-        EXPECT_EQ(bytesOf(fx.dir.filePath(u"compartilhado"_s) + dir + files[0]), want)
-            << files[0].toStdString();
-        EXPECT_GT(want.size(), 0) << files[0].toStdString();
-    }
     // The quirks were met: the second unit of the Prefeitura has lines of
     // its own, and the payments of the later commitments are left out.
-    const QString dp = bytesOf(fx.dir.filePath(u"literal/PAAAA/DP201503.DCD"_s));
+    const QString dp = bytesOf(fx.dir.filePath(u"peculiaridades/literal/PAAAA/DP201503.DCD"_s));
     EXPECT_TRUE(dp.contains(u"\"41\",\"01\""_s)) << "no line of the second unit";
     const auto count = [&](const QString& sql) { return test::consulta(*fx.conn, sql)[0][0].toInt(); };
     const qint64 paymentsOfLaterCommitments =
