@@ -1,6 +1,6 @@
 // Records that take what the run reads once instead of each joining it —
 // the month-end commitment situation (604, 611), the units of the entities
-// (401, 403, 609), the year's extra-budget receipts summed before the units
+// (301, 303, 401, 403, 609), the year's extra-budget receipts summed before the units
 // are joined (303), the rows 980 read (984) — give the files and log rows
 // their literal statements give, on the demo municipality with the quirks
 // those shortcuts must keep: two units with one entity's code, codes with
@@ -162,11 +162,11 @@ ORDER BY 1, 2, 3, 14)"_s;
 // The units joined by the number of their code alone, each row taking the
 // joined unit's columns.
 QString unitsByNumberAlone(QString sql) {
-    static const QRegularExpression column(uR"(UNIDADE_DA_ENTIDADE\(R\.EMPRESA, (\w+)\))"_s);
-    static const QRegularExpression join(uR"(JUNTA_UNIDADES\(R\.EMPRESA\))"_s);
+    static const QRegularExpression column(uR"(UNIDADE_DA_ENTIDADE\(\w+\.EMPRESA, (\w+)\))"_s);
+    static const QRegularExpression join(uR"(JUNTA_UNIDADES\((\w+\.EMPRESA)\))"_s);
     const QString before = sql;
     sql.replace(column, u"TU.\\1"_s);
-    sql.replace(join, u"LEFT JOIN TABUNIDADE TU ON NUMERO_TCE(TU.CODTCE) = R.EMPRESA"_s);
+    sql.replace(join, u"LEFT JOIN TABUNIDADE TU ON NUMERO_TCE(TU.CODTCE) = \\1"_s);
     EXPECT_NE(sql, before) << "the statement no longer takes the units of the run's entities";
     EXPECT_FALSE(sql.contains(u"UNIDADE_DA_ENTIDADE"_s) || sql.contains(u"JUNTA_UNIDADES"_s))
         << sql.toStdString();
@@ -226,7 +226,7 @@ void compareWithLiterals(test::Fixture& fx, const QString& tag) {
     literals.emplace(u"611"_s, literal(u"611"_s, kLiteral611));
     literals.emplace(u"303"_s, literal(u"303"_s, kLiteral303));
     literals.emplace(u"614"_s, literal(u"614"_s, kLiteral614));
-    for (const QString& code : {u"401"_s, u"403"_s, u"609"_s})
+    for (const QString& code : {u"301"_s, u"401"_s, u"403"_s, u"609"_s})
         literals.emplace(code, literal(code, unitsByNumberAlone(layoutOf(code).sql)));
     literals.emplace(u"984"_s, literal(u"984"_s, layoutOf(u"984"_s).sql));
     WriterSet writers = records::allWriters();
@@ -236,7 +236,8 @@ void compareWithLiterals(test::Fixture& fx, const QString& tag) {
 
     EXPECT_EQ(shared.result.outcome, literal.result.outcome);
     EXPECT_EQ(shared.log, literal.log);
-    for (const QString& prefix : {u"RX"_s, u"TR"_s, u"TX"_s, u"NP"_s, u"DP"_s, u"EG"_s, u"XD"_s, u"RP"_s}) {
+    for (const QString& prefix :
+         {u"BR"_s, u"RX"_s, u"TR"_s, u"TX"_s, u"NP"_s, u"DP"_s, u"EG"_s, u"XD"_s, u"RP"_s}) {
         const QString name = prefix + u"201503."_s;
         const QStringList files = QDir(literalDir + u"PAAAA/"_s).entryList({name + u"*"_s});
         ASSERT_EQ(files.size(), 1) << prefix.toStdString();
