@@ -88,6 +88,62 @@ WHERE
 GROUP BY 1,2,3,4,5,6,7,8,9,10
 ORDER BY 1,2,5,6,7,10)"_s;
 
+// 301 as a UNION ALL of its two parts, each reading the procedure.
+const QString kLiteral301 = uR"(
+SELECT
+  A.FICHA,
+  COALESCE(A.N6, A.N5, A.N4, A.N3, A.N2) AS CODRE,
+  TU.ORGAO,
+  TU.UNIDADE,
+  CASE WHEN FGT.FONTIPO = '1' THEN '1' ELSE '2' END AS GrupoFonte,
+  FG.FONGRUPOTCE AS EspecFonte,
+  SUM(A.ORCADA_INICIAL) AS ORCADA_INICIAL,
+  SUM(A.MES) AS MES,
+  SUM(A.ATUAL) AS ATUAL,
+  CAST(0 AS DOUBLE PRECISION) AS MES_ANULA,
+  CAST(0 AS DOUBLE PRECISION) AS ATUAL_ANULA
+FROM
+  RECEITA_NIVEL(:DataInicial, :DataFinal) A
+  INNER JOIN RECDIS R        ON R.FICHA      = A.FICHA
+  INNER JOIN RECTAB T        ON T.CODRE      = R.CODRE
+  INNER JOIN TABEMPRESA E    ON E.EMPRESA    = R.EMPRESA
+  LEFT JOIN FONGRUPO FG      ON FG.FONGRUPO  = R.FONGRUPO
+  LEFT JOIN FONGRUPOTIPO FGT ON FGT.FONTIPO  = FG.FONTIPO
+  LEFT JOIN FONCODIGO FC     ON FC.FONCODIGO = R.FONCODIGO
+  LEFT JOIN TABUNIDADE TU    ON NUMERO_TCE(TU.CODTCE) = R.EMPRESA
+WHERE
+  (R.EXTRA = 'N')
+  AND (E.EMPRESA IN (:ListaEntidades))
+GROUP BY 1, 2, 3, 4, 5, 6
+UNION ALL
+SELECT
+  A.FICHA,
+  COALESCE(A.N6, A.N5, A.N4, A.N3, A.N2) AS CODRE,
+  TU.ORGAO,
+  TU.UNIDADE,
+  CASE WHEN FGT.FONTIPO = '1' THEN '1' ELSE '2' END AS GrupoFonte,
+  FG.FONGRUPOTCE AS EspecFonte,
+  SUM(A.ORCADA_INICIAL) AS ORCADA_INICIAL,
+  CAST(0 AS DOUBLE PRECISION) AS MES,
+  CAST(0 AS DOUBLE PRECISION) AS ATUAL,
+  SUM(A.MES) AS MES_ANULA,
+  SUM(A.ATUAL) AS ATUAL_ANULA
+FROM
+  RECEITA_NIVEL(:DataInicial, :DataFinal) A
+  INNER JOIN RECDIS R        ON R.FICHA      = A.FICHA
+  INNER JOIN RECTAB T        ON T.CODRE      = R.CODRE
+  INNER JOIN TABEMPRESA E    ON E.EMPRESA    = R.EMPRESA
+  LEFT JOIN FONGRUPO FG      ON FG.FONGRUPO  = R.FONGRUPO
+  LEFT JOIN FONGRUPOTIPO FGT ON FGT.FONTIPO  = FG.FONTIPO
+  LEFT JOIN FONCODIGO FC     ON FC.FONCODIGO = R.FONCODIGO
+  LEFT JOIN TABUNIDADE TU    ON NUMERO_TCE(TU.CODTCE) = R.EMPRESA
+WHERE
+  (R.EXTRA = 'N')
+  AND (A.MES < 0)
+  AND (E.EMPRESA IN (:ListaEntidades))
+GROUP BY 1, 2, 3, 4, 5, 6
+HAVING SUM(A.ORCADA_INICIAL) > 0)"_s;
+
 // 303 with the units joined to every receipt.
 const QString kLiteral303 = uR"(
 SELECT
@@ -226,7 +282,8 @@ void compareWithLiterals(test::Fixture& fx, const QString& tag) {
     literals.emplace(u"611"_s, literal(u"611"_s, kLiteral611));
     literals.emplace(u"303"_s, literal(u"303"_s, kLiteral303));
     literals.emplace(u"614"_s, literal(u"614"_s, kLiteral614));
-    for (const QString& code : {u"301"_s, u"401"_s, u"403"_s, u"609"_s})
+    literals.emplace(u"301"_s, literal(u"301"_s, kLiteral301));
+    for (const QString& code : {u"401"_s, u"403"_s, u"609"_s})
         literals.emplace(code, literal(code, unitsByNumberAlone(layoutOf(code).sql)));
     literals.emplace(u"984"_s, literal(u"984"_s, layoutOf(u"984"_s).sql));
     WriterSet writers = records::allWriters();
@@ -283,13 +340,26 @@ TEST(SharedReads, GiveWhatTheLiteralStatementsGive) {
             "WHERE S.DTPAG BETWEEN '2015-03-01' AND '2015-03-31' AND S.VADEM > 0 AND C.EXTRA = 'N' "
             "AND D.DATAE <= '2015-03-31' ORDER BY S.PKEMP DESC");
 
+    // A budget revenue allocation whose month is negative (a reversal larger
+    // than the month's receipts): 301's part of reversals has a line.
+    fx.exec("INSERT INTO RECEIT (PKREC, NLANC, FICHA, CONTA, DTLAN, DTREC, HISTO, VAREC) "
+            "SELECT FIRST 1 (SELECT MAX(PKREC) + 1 FROM RECEIT), 99999, R.FICHA, A.CONTA, A.DTLAN, A.DTREC, "
+            "'ESTORNO', -1000000 FROM RECEIT A JOIN RECDIS R ON R.FICHA = A.FICHA "
+            "WHERE R.EXTRA = 'N' AND R.EMPRESA = 1 AND R.TOTOR > 0 "
+            "AND A.DTLAN BETWEEN '2015-03-01' AND '2015-03-31' ORDER BY A.PKREC");
+
     compareWithLiterals(fx, u"peculiaridades"_s);
 
     // The quirks were met: the second unit of the Prefeitura has lines of
     // its own, and the payments of the later commitments are left out.
     const QString dp = bytesOf(fx.dir.filePath(u"peculiaridades/literal/PAAAA/DP201503.DCD"_s));
     EXPECT_TRUE(dp.contains(u"\"41\",\"01\""_s)) << "no line of the second unit";
+
     const auto count = [&](const QString& sql) { return test::consulta(*fx.conn, sql)[0][0].toInt(); };
+    EXPECT_GE(count(u"SELECT COUNT(*) FROM RECEITA_NIVEL(DATE '2015-03-01', DATE '2015-03-31') A "
+                    "WHERE A.MES < 0 AND A.ORCADA_INICIAL > 0 AND A.EMPRESA = 1"_s),
+              1)
+        << "no line of 301's reversals";
     const qint64 paymentsOfLaterCommitments =
         count(u"SELECT COUNT(*) FROM DESSUB S JOIN DESPES D ON D.PKEMP = S.PKEMP "
               "WHERE S.DTPAG BETWEEN '2015-03-01' AND '2015-03-31' AND D.DATAE > '2015-03-31'"_s);
