@@ -81,14 +81,19 @@ struct Expander {
     void append(const QString& text) {
         Expander inner{ctx, {}};
         inner.run(text);
-        appendExpanded(inner.out.sql, inner.out.shown, inner.out);
+        appendExpanded(inner.out, out.ownCount);
+        out.ownCount += inner.out.ownCount;
     }
-    void appendExpanded(const QString& sql, const QString& shown, const ExpandedSql& from) {
-        for (const size_t k : from.own)
-            out.own.push_back(out.params.size() + k);
+    // An expanded text appended, its own "?" taking the statement's values
+    // from `firstValue` on.
+    void appendExpanded(const ExpandedSql& from, size_t firstValue) {
+        for (size_t k = 0; k < from.own.size(); ++k) {
+            out.own.push_back(out.params.size() + from.own[k]);
+            out.ownValue.push_back(firstValue + from.ownValue[k]);
+        }
         out.params.insert(out.params.end(), from.params.begin(), from.params.end());
-        out.sql += sql;
-        out.shown += shown;
+        out.sql += from.sql;
+        out.shown += from.shown;
     }
     void bound(const db::Value& v, const QString& shown) {
         out.sql += QLatin1Char('?');
@@ -187,9 +192,20 @@ struct Expander {
         args << s.mid(from, j - from);
         if (*name == kNames[0]) {
             if (args.size() != 1) throw std::logic_error(what + " takes one argument");
+            // The argument is written twice (see sqlNumeroTce), its values
+            // sent twice.
             Expander inner{ctx, {}};
             inner.run(args[0]);
-            appendExpanded(sqlNumeroTce(inner.out.sql), sqlNumeroTce(inner.out.shown), inner.out);
+            const auto put = [this](const QString& t) {
+                out.sql += t;
+                out.shown += t;
+            };
+            put(QStringLiteral("CASE WHEN TRIM("));
+            appendExpanded(inner.out, out.ownCount);
+            put(QStringLiteral(") SIMILAR TO '[0-9]{1,18}' THEN CAST(TRIM("));
+            appendExpanded(inner.out, out.ownCount);
+            put(QStringLiteral(") AS BIGINT) END"));
+            out.ownCount += inner.out.ownCount;
         } else if (*name == kNames[1]) {
             if (args.size() != 2) throw std::logic_error(what + " takes two arguments");
             unidadeDaEntidade(args[0].trimmed(), args[1].trimmed());
@@ -242,6 +258,7 @@ struct Expander {
             }
             if (c == QLatin1Char('?')) {
                 out.own.push_back(out.params.size());
+                out.ownValue.push_back(out.ownCount++);
                 out.params.emplace_back();
                 copy(QStringLiteral("?"));
                 ++i;
@@ -271,12 +288,12 @@ struct Expander {
 } // namespace
 
 std::vector<db::Value> ExpandedSql::bind(const std::vector<db::Value>& values) const {
-    if (values.size() != own.size())
-        throw std::logic_error("the statement has " + std::to_string(own.size()) +
-                               " parameters of its own, " + std::to_string(values.size()) + " given");
+    if (values.size() != ownCount)
+        throw std::logic_error("the statement has " + std::to_string(ownCount) + " parameters of its own, " +
+                               std::to_string(values.size()) + " given");
     std::vector<db::Value> all = params;
     for (size_t i = 0; i < own.size(); ++i)
-        all[own[i]] = values[i];
+        all[own[i]] = values[ownValue[i]];
     return all;
 }
 

@@ -59,8 +59,11 @@ struct ExpandedSql {
     std::vector<db::Value> params; // the bound values, in order
     QString shown;                 // the statement with the run's bound values written in
     // Where the statement's own "?" are among `params` (empty there until
-    // bind fills them).
+    // bind fills them), and which of its values each takes (NUMERO_TCE
+    // writes its argument twice, so one "?" of the text may be sent twice).
     std::vector<size_t> own;
+    std::vector<size_t> ownValue;
+    size_t ownCount = 0; // the "?" of the text
 
     // `params` with the statement's own values in their places; throws
     // std::logic_error when their number is not that of its own "?".

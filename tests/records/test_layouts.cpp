@@ -101,12 +101,17 @@ TEST(SqlText, OwnParametersTakeTheirPlacesAmongTheRunsValues) {
         sampleContext(3));
     const std::vector<db::Value> all =
         e.bind({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
-    ASSERT_EQ(all.size(), 5u);
+    // NUMERO_TCE writes its argument twice: its values are sent twice, one
+    // for each "?" of the statement sent.
+    ASSERT_EQ(all.size(), 7u);
+    EXPECT_EQ(qsizetype(all.size()), e.sql.count(QLatin1Char('?')) - 1) << e.sql.toStdString(); // '?' quoted
     EXPECT_EQ(all[0].toString(), QStringLiteral("a"));
     EXPECT_EQ(all[1].toDate(), QDate(2015, 3, 31));
     EXPECT_EQ(all[2].toString(), QStringLiteral("057"));
     EXPECT_EQ(all[3].toString(), QStringLiteral("b"));
-    EXPECT_EQ(all[4].toString(), QStringLiteral("c"));
+    EXPECT_EQ(all[4].toString(), QStringLiteral("057"));
+    EXPECT_EQ(all[5].toString(), QStringLiteral("b"));
+    EXPECT_EQ(all[6].toString(), QStringLiteral("c"));
     EXPECT_THROW(e.bind({QStringLiteral("a")}), std::logic_error);
     EXPECT_THROW(expandSql(QStringLiteral("WHERE D <= :DataFinal"), sampleContext(3)).bind({1}),
                  std::logic_error);
@@ -135,6 +140,10 @@ TEST(SqlText, CourtCodeReadAsANumber) {
             EXPECT_EQ(r[0].toInt(), *n) << code;
         }
     }
+    // A bound value inside: sent for both places the argument is written.
+    const ExpandedSql e =
+        expandSql(QStringLiteral("SELECT NUMERO_TCE(CAST(? AS VARCHAR(30))) FROM RDB$DATABASE"), c);
+    EXPECT_EQ(tx.first(e.sql, e.bind({QStringLiteral(" 12 ")}))[0].toInt(), 12);
 }
 
 // The unit of a row's entity: a CASE over the run's units when each entity
