@@ -85,7 +85,16 @@ void runRecord(SimRun& run, const RecordLayout& layout) {
     if (layout.beforeQuery) layout.beforeQuery(run);
     run.abreConsulta(layout.statementText(run.ctx()));
     std::optional<Row> held;
-    const Row* r = nextKept(run, layout, held);
+    bool first = true;
+    writeRecordRows(run, layout, [&]() {
+        if (!first) run.proximoRegistro();
+        first = false;
+        return nextKept(run, layout, held);
+    });
+}
+
+void writeRecordRows(SimRun& run, const RecordLayout& layout, const std::function<const Row*()>& next) {
+    const Row* r = next();
     if (!r) {
         if (layout.noRows)
             layout.noRows(run);
@@ -95,14 +104,12 @@ void runRecord(SimRun& run, const RecordLayout& layout) {
             run.ctx().StatusArquivo = FileState::SemInformacao;
     } else {
         run.iniciaLeitura();
-        while (r) {
+        for (; r; r = next()) {
             if (layout.beforeRow) layout.beforeRow(run, *r);
             if (layout.row)
                 layout.row(run, *r);
             else
                 writeStandardRow(run, layout, *r);
-            run.proximoRegistro();
-            r = nextKept(run, layout, held);
         }
         if (layout.oficio)
             layout.oficio(run);

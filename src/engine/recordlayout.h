@@ -161,6 +161,13 @@ struct RecordLayout {
 // Runs one record writer.
 void runRecord(SimRun& run, const RecordLayout& layout);
 
+// The steps of runRecord after the file is begun and its rows are at hand:
+// the rows `next` gives (each call moves past the previous row; null at the
+// end) written as the layout says, or the state of a file without rows; the
+// cover-letter row; the file finished. For a writer whose rows come from
+// elsewhere than its statement.
+void writeRecordRows(SimRun& run, const RecordLayout& layout, const std::function<const Row*()>& next);
+
 // Builds the standard line of a row.
 QString buildLine(const RecordLayout& layout, const Row& row, const RunContext& ctx);
 // Runs checks against the current row.

@@ -604,11 +604,16 @@ void SimRun::createFile() {
     }
 }
 
+void SimRun::mostraSql(const QString& titulo, const QString& texto) {
+    host_.sqlText(QStringLiteral(" \n-- ############ ") + titulo + QStringLiteral(" ############\n \n") +
+                  texto);
+}
+
 void SimRun::abreConsulta(const QString& statement) {
     const ExpandedSql e = expandSql(statement, ctx_);
-    host_.sqlText(QStringLiteral(" \n-- ############ ") + ctx_.CodigoArquivo + QStringLiteral(" - ") +
-                  ctx_.TituloArquivo + QStringLiteral(" (") + ctx_.NomeArquivo.toUpper() +
-                  QStringLiteral(") ############\n \n") + e.shown);
+    mostraSql(ctx_.CodigoArquivo + QStringLiteral(" - ") + ctx_.TituloArquivo + QStringLiteral(" (") +
+                  ctx_.NomeArquivo.toUpper() + QLatin1Char(')'),
+              e.shown);
     cursor_ = tx_->open(e.sql, e.bind({}));
     haveRow_ = cursor_.next();
 }
@@ -621,8 +626,7 @@ db::ResultSet SimRun::consulta(const QString& statement, const db::Params& param
 void SimRun::percorre(const QString& titulo, const QString& statement,
                       const std::function<bool(const db::Row&)>& fn) {
     const ExpandedSql e = expandSql(statement, ctx_);
-    host_.sqlText(QStringLiteral(" \n-- ############ ") + titulo + QStringLiteral(" ############\n \n") +
-                  e.shown);
+    mostraSql(titulo, e.shown);
     db::Cursor c = tx_->open(e.sql, e.bind({}));
     while (c.next()) {
         if (!fn(c.row())) break;

@@ -110,6 +110,8 @@ class SimRun {
     // rows come one at a time as the writer moves on (proximoRegistro):
     // only the current row is held.
     void abreConsulta(const QString& statement);
+    // Shows a statement on the SQL tab under its title.
+    void mostraSql(const QString& titulo, const QString& texto);
     // Secondary query of a writer (lookups, totals): placeholders expanded,
     // `params` bound to its "?"; not shown, not the row source.
     db::ResultSet consulta(const QString& statement, const db::Params& params = {});

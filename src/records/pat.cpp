@@ -234,21 +234,20 @@ void writer984(SimRun& run, const RecordLayout& layout) {
         return runRecord(run, proprio);
     }
     if (!run.iniciaArquivo(layout.code)) return;
-    run.host().sqlText(u" \n-- ############ 984 - as linhas de 980 (BP.PAT) desta geração ############\n"_s);
-    if (bens->empty()) {
-        if (run.ctx().StatusArquivo != FileState::ComErros)
-            run.ctx().StatusArquivo = FileState::SemInformacao;
-    } else {
-        run.iniciaLeitura();
-        const auto colunas = std::make_shared<const db::Columns>(QStringList{u"CODIGO_PAT_MOV"_s});
-        for (const db::Value& codigo : *bens) {
-            writeStandardRow(run, layout, Row(colunas, {codigo}));
-            run.contaRegistro();
+    run.mostraSql(u"984 - as linhas de 980 (BP.PAT) desta geração"_s, QString());
+    const auto colunas = std::make_shared<const db::Columns>(QStringList{u"CODIGO_PAT_MOV"_s});
+    const int total = int(bens->size());
+    int i = 0;
+    std::optional<Row> linha;
+    writeRecordRows(run, layout, [&]() -> const Row* {
+        if (i > 0) run.contaRegistro();
+        if (i == total) {
+            if (total > 0) run.host().partialProgress(total, total);
+            return nullptr;
         }
-        run.host().partialProgress(int(bens->size()), int(bens->size()));
-        run.escreveOficio(1, Decimal(), QString());
-    }
-    run.finalizaArquivo();
+        linha.emplace(colunas, std::vector<db::Value>{(*bens)[size_t(i++)]});
+        return &*linha;
+    });
 }
 
 RecordLayout record984() {
