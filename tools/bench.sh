@@ -3,8 +3,9 @@
 # Prints, per scale, the statements, seconds and rows of each file, the peak
 # memory of the run, the data floor (SELECT COUNT(*) over every movement table
 # of the year, through the same client library) and the run's ratio to it,
-# and the expense balance annex computed set-based against the per-line method
-# on the same data.
+# what the engine alone spends on the run's own statements (SELECT COUNT(*)
+# over each, nothing fetched), and the expense balance annex computed
+# set-based against the per-line method on the same data.
 set -euo pipefail
 BUILD="$1"; shift || true
 SCALES=("${@:-1 5 20}")
@@ -27,7 +28,8 @@ for n in "${SCALES[@]}"; do
   set +e
   /usr/bin/time -o "$out/time.txt" -f "peak memory: %M KB   wall: %e s   cpu: %U s user, %S s system" \
     "$SIM" generate --database "$db" --municipality 057 --entity 1 --reference "$MONTH" --party PR \
-      --output "$out" --work-dir "$out/work" --quiet --stats >"$out/summary.txt" 2>"$out/stats.txt"
+      --output "$out" --work-dir "$out/work" --quiet --stats --sql "$out/statements.sql" \
+      >"$out/summary.txt" 2>"$out/stats.txt"
   rc=$?
   set -e
   grep -v '^\[' "$out/stats.txt" | column -t
@@ -40,6 +42,14 @@ for n in "${SCALES[@]}"; do
   floor=$(awk '/^floor total/ {print $3}' "$out/floor.txt")
   wall=$(sed -n 's/.*wall: \([0-9.]*\) s.*/\1/p' "$out/time.txt")
   awk -v w="$wall" -v f="$floor" 'BEGIN { printf "data floor: %.3f s   run: %.2f s   ratio: %.1fx the floor\n", f, w, (f > 0 ? w / f : 0) }'
+  # The run's statements with nothing fetched: the part of the run the engine
+  # spends joining and grouping (the annex's statements are timed below).
+  "$SIM" bench-floor --database "$db" --statements "$out/statements.sql" --repeat 1 >"$out/statements.txt"
+  echo "statements the engine spends most on (SELECT COUNT(*) over each, nothing fetched):"
+  head -n 8 "$out/statements.txt" | sed 's/^statement /  /'
+  stmts=$(awk '/^statements total/ {print $4}' "$out/statements.txt")
+  awk -v s="$stmts" -v f="$floor" -v n="$(awk '/^statements total/ {print $3}' "$out/statements.txt")" \
+    'BEGIN { printf "the run'"'"'s %d statements in the engine alone: %.2f s   %.1fx the floor\n", n, s, (f > 0 ? s / f : 0) }'
   # The per-line method sends 1 + 20 statements per allocation line: minutes
   # at large scales, so it is compared up to VELM_BENCH_PERLINE_MAX (default 5).
   if (( n <= ${VELM_BENCH_PERLINE_MAX:-5} )); then

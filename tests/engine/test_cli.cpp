@@ -139,6 +139,16 @@ TEST(Cli, BudgetRunWritesFilesAndJsonReport) {
         << sent.toStdString();
     EXPECT_TRUE(sent.contains(QStringLiteral("SELECT"))) << sent.toStdString();
     EXPECT_FALSE(sent.contains(QStringLiteral(":ListaEntidades"))) << sent.toStdString();
+    // The file runs as it stands: bench-floor times each statement in it
+    // (COUNT over it) and names the file it was sent for.
+    const Result timed = sim(
+        {"bench-floor", "--database", fx.path, "--statements", fx.dir.filePath("run.sql"), "--repeat", "1"});
+    ASSERT_EQ(timed.code, 0) << timed.err.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^statement +[0-9.]+ s +1 rows  OR201501\\.BAS\n"
+                                                  "statements total 1 [0-9.]+ s\n$"))
+                    .match(timed.out)
+                    .hasMatch())
+        << timed.out.toStdString();
     QFile f(json);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QJsonObject report = QJsonDocument::fromJson(f.readAll()).object();
