@@ -22,6 +22,11 @@ bool identChar(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
 }
 
+// The court code read as a number, around the two places of its argument.
+constexpr QLatin1String kNumeroTce[] = {QLatin1String("CASE WHEN TRIM("),
+                                        QLatin1String(") SIMILAR TO '[0-9]{1,18}' THEN CAST(TRIM("),
+                                        QLatin1String(") AS BIGINT) END")};
+
 } // namespace
 
 bool umaUnidadePorEntidade(const RunContext& ctx) {
@@ -200,11 +205,11 @@ struct Expander {
                 out.sql += t;
                 out.shown += t;
             };
-            put(QStringLiteral("CASE WHEN TRIM("));
+            put(QString(kNumeroTce[0]));
             appendExpanded(inner.out, out.ownCount);
-            put(QStringLiteral(") SIMILAR TO '[0-9]{1,18}' THEN CAST(TRIM("));
+            put(QString(kNumeroTce[1]));
             appendExpanded(inner.out, out.ownCount);
-            put(QStringLiteral(") AS BIGINT) END"));
+            put(QString(kNumeroTce[2]));
             out.ownCount += inner.out.ownCount;
         } else if (*name == kNames[1]) {
             if (args.size() != 2) throw std::logic_error(what + " takes two arguments");
@@ -304,9 +309,7 @@ ExpandedSql expandSql(const QString& text, const RunContext& ctx) {
 }
 
 QString sqlNumeroTce(const QString& expr) {
-    return QStringLiteral("CASE WHEN TRIM(") + expr +
-           QStringLiteral(") SIMILAR TO '[0-9]{1,18}' THEN CAST(TRIM(") + expr +
-           QStringLiteral(") AS BIGINT) END");
+    return kNumeroTce[0] + expr + kNumeroTce[1] + expr + kNumeroTce[2];
 }
 
 std::optional<qint64> numeroTce(const QString& code) {
